@@ -1,0 +1,65 @@
+// CRzXMLDocument2w: an XML document that owns its DOM tree. Copies are deep.
+#ifndef RZI_RZXMLDOCUMENT2_H
+#define RZI_RZXMLDOCUMENT2_H
+
+#include <string>
+
+#include "rzi/RzXMLNode2.h"
+
+namespace rzi {
+
+class CRzXMLDocumentImpl2w;
+class CRzXMLElement2w;
+class CRzXMLComment2w;
+class CRzXMLCDATA2w;
+class CRzXMLPI2w;
+
+class RZXML2_API CRzXMLDocument2w : public CRzXMLNode2w {
+public:
+    CRzXMLDocument2w();                                // a new empty document
+    CRzXMLDocument2w(const CRzXMLDocument2w& other);   // deep copy, with the settings
+    // A deep copy of node when it is a document; otherwise a new document
+    // whose document element is a deep copy of node.
+    CRzXMLDocument2w(const CRzXMLNode2w& node);
+    CRzXMLDocument2w& operator=(const CRzXMLDocument2w& other);
+    ~CRzXMLDocument2w() override;
+
+    virtual CRzXMLElement2w CreateElement(const wstring& name);
+    virtual CRzXMLComment2w CreateComment(const wstring& text);
+    virtual CRzXMLCDATA2w CreateCDATA(const wstring& text);
+    virtual CRzXMLPI2w CreatePI(const wstring& target, const wstring& data);
+    virtual void Load(const wstring& location);
+    virtual void LoadXML(const wstring& text);
+    virtual void SetExternalSchemaLocation(const wstring& location);
+    virtual void SetExternalNoNamespaceSchemaLocation(const wstring& location);
+    virtual void Validate() const;
+    virtual void WriteToFile(const std::string& fileName, long overwrite) const;
+    virtual void Normalize();
+    virtual void SetDoValidationOnParse(long on);
+    virtual long GetDoValidationOnParse() const;
+    virtual void SetDoNamespaceOnParse(long on);
+    virtual long GetDoNamespaceOnParse() const;
+    virtual CRzXMLElement2w GetDocumentElement();
+    virtual void SetDocumentElement(const CRzXMLElement2w& element);
+    virtual CRzXMLElement2w CreateElementNS(const wstring& qualifiedName, const wstring& namespaceURI);
+    virtual void WriteToEncryptedFile(const std::string& fileName, long overwrite, const wstring& key);
+    virtual void LoadXMLEncrypted(const std::string& cipherText, const wstring& key);
+    virtual void LoadEncrypted(const wstring& fileName, const wstring& key);
+    virtual std::string GetEncryptedSubset(const wstring& key);
+    virtual void AppendEncryptedSubset(const std::string& cipherText, const wstring& key);
+    virtual std::string GetUTF8Subset();
+    virtual void AppendUTF8Subset(const std::string& utf8Text);
+    virtual void WriteToFileBinary(const std::string& fileName, long overwrite) const;
+
+protected:
+    explicit CRzXMLDocument2w(const CRzXMLDocumentImpl2w& impl);  // deep copy of impl's tree
+
+private:
+    CRzXMLDocumentImpl2w& DocImpl() const;
+
+    friend struct rzxml_private::HandleAccess;
+};
+
+}  // namespace rzi
+
+#endif

@@ -1,0 +1,147 @@
+// CRzXMLElement2w and CRzXMLAttr2w: handles to element and attribute nodes,
+// with the index-based iterators over an element's child elements and
+// attributes.
+#ifndef RZI_RZXMLELEMENT2_H
+#define RZI_RZXMLELEMENT2_H
+
+#include <vector>
+
+#include "rzi/RzXMLNode2.h"
+
+namespace rzi {
+
+class CRzXMLElementImpl2w;
+class CRzXMLAttrImpl2w;
+class element_iteratorImpl2w;
+class attr_iteratorImpl2w;
+class CRzXMLAttr2w;
+
+class RZXML2_API CRzXMLElement2w : public CRzXMLNode2w {
+public:
+    class element_iterator;
+    class attr_iterator;
+
+    CRzXMLElement2w(const CRzXMLElement2w& other);
+    // Over node's DOM node when it is an element, else bound to no node.
+    CRzXMLElement2w(const CRzXMLNode2w& node);
+    ~CRzXMLElement2w() override;
+
+    virtual CRzXMLElement2w& operator=(const CRzXMLElement2w& other);
+    virtual wstring GetAttribute(const wstring& name) const;
+    virtual element_iterator GetParentIterator();
+    virtual element_iterator GetSiblingIterator();
+    virtual bool HasParent() const;
+    virtual void SetAttribute(const wstring& name, const wstring& value);
+    virtual void RemoveAttribute(const wstring& name);
+    virtual CRzXMLElement2w AddChildNode(const CRzXMLElement2w& element, bool flag);
+    virtual CRzXMLElement2w AddChildNode(const wstring& name);
+    virtual element_iterator insert(element_iterator position, const CRzXMLElement2w& element, bool flag);
+    virtual element_iterator insert(element_iterator position, const wstring& name);
+    virtual element_iterator begin();
+    virtual element_iterator end();
+    virtual element_iterator find(const wstring& name);
+    virtual bool empty() const;
+    virtual element_iterator erase(element_iterator first, element_iterator last);
+    virtual element_iterator erase(element_iterator position);
+    virtual attr_iterator attr_begin();
+    virtual attr_iterator attr_end();
+    virtual attr_iterator attr_find(const wstring& name);
+    virtual bool attr_empty() const;
+    virtual attr_iterator attr_erase(attr_iterator first, attr_iterator last);
+    virtual attr_iterator attr_erase(attr_iterator position);
+
+protected:
+    CRzXMLElement2w();  // bound to no node (plain node implementation)
+    explicit CRzXMLElement2w(const CRzXMLElementImpl2w& impl);
+
+private:
+    CRzXMLElementImpl2w& ElemImpl() const;
+
+    friend struct rzxml_private::HandleAccess;
+    friend class element_iteratorImpl2w;
+};
+
+class RZXML2_API CRzXMLAttr2w : public CRzXMLNode2w {
+public:
+    CRzXMLAttr2w(const CRzXMLAttr2w& other);
+    // Over node's DOM node when it is an attribute, else bound to no node.
+    CRzXMLAttr2w(const CRzXMLNode2w& node);
+    CRzXMLAttr2w& operator=(const CRzXMLAttr2w& other);
+    ~CRzXMLAttr2w() override;
+
+    virtual CRzXMLElement2w GetOwnerElement() const;
+
+protected:
+    CRzXMLAttr2w();
+    explicit CRzXMLAttr2w(const CRzXMLAttrImpl2w& impl);
+
+    friend struct rzxml_private::HandleAccess;
+};
+
+// Positions run from -1 (before the first) to the count (the end position).
+class RZXML2_API CRzXMLElement2w::element_iterator {
+public:
+    element_iterator();  // no position; assign a positioned iterator before use
+    element_iterator(const element_iterator& other);
+    virtual ~element_iterator();
+
+    virtual element_iterator& operator+=(unsigned long n);
+    // Moves this iterator n positions forward, like +=, and returns it.
+    virtual element_iterator& operator[](unsigned long n);
+    virtual element_iterator& operator-=(unsigned long n);
+    virtual element_iterator operator++(int);
+    virtual element_iterator& operator++();
+    virtual element_iterator operator--(int);
+    virtual element_iterator& operator--();
+    virtual bool operator==(const element_iterator& other) const;
+    virtual bool operator!=(const element_iterator& other) const;
+    virtual element_iterator& operator=(const element_iterator& other);
+    // The same element object on every dereference, re-pointed each time.
+    virtual CRzXMLElement2w& operator*();
+    virtual CRzXMLElement2w* operator->();
+
+private:
+    explicit element_iterator(const CRzXMLElement2w& parent);
+    explicit element_iterator(const element_iteratorImpl2w& impl);
+    element_iteratorImpl2w& Impl() const;
+
+    element_iteratorImpl2w* impl_;
+
+    friend class CRzXMLElement2w;
+    friend struct rzxml_private::HandleAccess;
+};
+
+// Holds the list of the element's attributes taken when it was made.
+class RZXML2_API CRzXMLElement2w::attr_iterator {
+public:
+    attr_iterator();
+    attr_iterator(const attr_iterator& other);
+    virtual ~attr_iterator();
+
+    virtual attr_iterator& operator+=(unsigned long n);
+    virtual attr_iterator& operator[](unsigned long n);
+    virtual attr_iterator& operator-=(unsigned long n);
+    virtual attr_iterator operator++(int);
+    virtual attr_iterator& operator++();
+    virtual attr_iterator operator--(int);
+    virtual attr_iterator& operator--();
+    virtual CRzXMLAttr2w& operator*();
+    virtual CRzXMLAttr2w* operator->();
+    virtual bool operator==(const attr_iterator& other) const;
+    virtual bool operator!=(const attr_iterator& other) const;
+    virtual attr_iterator& operator=(const attr_iterator& other);
+
+private:
+    explicit attr_iterator(const CRzXMLElement2w& parent);
+    explicit attr_iterator(const attr_iteratorImpl2w& impl);
+    attr_iteratorImpl2w& Impl() const;
+
+    attr_iteratorImpl2w* impl_;
+
+    friend class CRzXMLElement2w;
+    friend struct rzxml_private::HandleAccess;
+};
+
+}  // namespace rzi
+
+#endif

@@ -1,0 +1,27 @@
+// Export macro and the text types shared by every public header.
+#ifndef RZI_RZXMLEXPORT_H
+#define RZI_RZXMLEXPORT_H
+
+#include <string>
+
+// Marks the classes that form the library's exported interface. Everything
+// else in the library is compiled with hidden visibility.
+#define RZXML2_API __attribute__((visibility("default")))
+
+namespace rzi {
+
+// UTF-16 text of the wide edition: one element per UTF-16 code unit.
+using wstring = std::basic_string<unsigned short>;
+
+// Makes a wide string from a UTF-16 literal: MakeWString(u"text").
+inline wstring MakeWString(const char16_t* text) {
+    wstring out;
+    if (text) {
+        for (; *text; ++text) out.push_back(static_cast<unsigned short>(*text));
+    }
+    return out;
+}
+
+}  // namespace rzi
+
+#endif

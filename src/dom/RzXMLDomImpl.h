@@ -1,0 +1,194 @@
+// Implementation classes behind the DOM handles. Each holds a pointer to a
+// parser node that it does not own, except CRzXMLDocumentImpl2w, which owns
+// its DOM document.
+#ifndef RZXML2_DOM_RZXMLDOMIMPL_H
+#define RZXML2_DOM_RZXMLDOMIMPL_H
+
+#include <vector>
+
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMNode.hpp>
+
+#include "rzi/RzXMLDocument2.h"
+#include "rzi/RzXMLElement2.h"
+#include "rzi/RzXMLLeaf2.h"
+#include "rzi/RzXMLNode2.h"
+
+namespace rzi {
+
+class CRzXMLDocumentImpl2w;
+
+class CRzXMLNodeImpl2w {
+public:
+    CRzXMLNodeImpl2w() : node_(nullptr) {}
+    explicit CRzXMLNodeImpl2w(xercesc::DOMNode* node) : node_(node) {}
+    CRzXMLNodeImpl2w(const CRzXMLNodeImpl2w& other) : node_(other.node_) {}
+    CRzXMLNodeImpl2w& operator=(const CRzXMLNodeImpl2w&) = delete;
+
+    virtual ~CRzXMLNodeImpl2w();
+    virtual wstring GetName() const;
+    virtual wstring GetValue() const;
+    virtual CRzXMLNode2w::NodeType GetNodeType() const;
+    virtual wstring GetNamespaceURI() const;
+    virtual wstring GetPrefix() const;
+    virtual bool HasChildNodes() const;
+    virtual bool HasAttributes() const;
+    virtual CRzXMLNodeImpl2w GetParent() const;
+    virtual CRzXMLNodeImpl2w GetNextSibling() const;
+    virtual CRzXMLNodeImpl2w GetPreviousSibling() const;
+    virtual CRzXMLNodeImpl2w GetFirstChild() const;
+    virtual CRzXMLNodeImpl2w GetLastChild() const;
+    virtual CRzXMLDocumentImpl2w GetOwnerDocument() const;
+    virtual wstring GetSubset() const;
+    virtual wstring GetFormattedSubset() const;
+    virtual void SetValue(const wstring& value);
+    virtual void SetPrefix(const wstring& prefix);
+    virtual CRzXMLNodeImpl2w InsertBefore(xercesc::DOMNode* newChild, xercesc::DOMNode* refChild);
+    virtual CRzXMLNodeImpl2w AppendChild(xercesc::DOMNode* newChild);
+    virtual CRzXMLNodeImpl2w ReplaceChild(xercesc::DOMNode* newChild, xercesc::DOMNode* oldChild);
+    virtual CRzXMLNodeImpl2w RemoveChild(xercesc::DOMNode* oldChild);
+    virtual void AppendSubset(const wstring& text);
+    virtual CRzXMLNodeImpl2w Clone(bool deep) const;
+    virtual std::vector<CRzXMLNode2w> SelectNodes(const wstring& expression) const;
+
+    // A new implementation object of the same kind over the same node (a
+    // document implementation copies its tree).
+    virtual CRzXMLNodeImpl2w* NewCopy() const;
+
+    xercesc::DOMNode* GetDOMNode() const { return node_; }
+
+    // Raises (context, 8, "Node was not initialized") for an empty handle.
+    void CheckInitialized(const char* context) const;
+
+protected:
+    xercesc::DOMNode* node_;
+};
+
+class CRzXMLDocumentImpl2w : public CRzXMLNodeImpl2w {
+public:
+    CRzXMLDocumentImpl2w();                                        // new empty "Core" document
+    CRzXMLDocumentImpl2w(const CRzXMLDocumentImpl2w& other);       // deep clone and settings
+    explicit CRzXMLDocumentImpl2w(const xercesc::DOMDocument* doc);  // deep clone, default settings
+    // Takes ownership of a parsed document (no copy).
+    struct Adopt {};
+    CRzXMLDocumentImpl2w(xercesc::DOMDocument* doc, Adopt);
+    ~CRzXMLDocumentImpl2w() override;
+
+    virtual std::string GetEncryptedSubset(const wstring& key);
+    virtual void AppendEncryptedSubset(const std::string& cipherText, const wstring& key);
+    virtual std::string GetUTF8Subset();
+    virtual void AppendUTF8Subset(const std::string& utf8Text);
+
+    CRzXMLNodeImpl2w* NewCopy() const override;
+
+    xercesc::DOMDocument* GetDOMDocument() const;
+    // Releases the present tree and takes doc (owned).
+    void ReplaceTree(xercesc::DOMDocument* doc);
+
+    // The document operations that the handle calls directly.
+    CRzXMLElement2w CreateElement(const wstring& name);
+    CRzXMLComment2w CreateComment(const wstring& text);
+    CRzXMLCDATA2w CreateCDATA(const wstring& text);
+    CRzXMLPI2w CreatePI(const wstring& target, const wstring& data);
+    void Load(const wstring& location);
+    void LoadXML(const wstring& text);
+    void SetExternalSchemaLocation(const wstring& location) { schemaLocation_ = location; }
+    void SetExternalNoNamespaceSchemaLocation(const wstring& location) { noNamespaceSchemaLocation_ = location; }
+    void Validate() const;
+    void WriteToFile(const std::string& fileName, long overwrite, bool binary) const;
+    void Normalize();
+    void SetDoValidationOnParse(long on) { validateOnParse_ = on; }
+    long GetDoValidationOnParse() const { return validateOnParse_; }
+    void SetDoNamespaceOnParse(long on) { namespacesOnParse_ = on; }
+    long GetDoNamespaceOnParse() const { return namespacesOnParse_; }
+    CRzXMLElement2w GetDocumentElement();
+    void SetDocumentElement(const CRzXMLElement2w& element);
+    CRzXMLElement2w CreateElementNS(const wstring& qualifiedName, const wstring& namespaceURI);
+    void WriteToEncryptedFile(const std::string& fileName, long overwrite, const wstring& key);
+    void LoadXMLEncrypted(const std::string& cipherText, const wstring& key);
+    void LoadEncrypted(const wstring& fileName, const wstring& key);
+
+private:
+    wstring schemaLocation_;
+    wstring noNamespaceSchemaLocation_;
+    long validateOnParse_ = 0;
+    long namespacesOnParse_ = 1;
+};
+
+class CRzXMLElementImpl2w : public CRzXMLNodeImpl2w {
+public:
+    CRzXMLElementImpl2w() = default;
+    CRzXMLElementImpl2w(const CRzXMLElementImpl2w& other) = default;
+    explicit CRzXMLElementImpl2w(xercesc::DOMNode* node) : CRzXMLNodeImpl2w(node) {}
+    // Keeps other's node only when it is an element.
+    explicit CRzXMLElementImpl2w(const CRzXMLNodeImpl2w& other);
+
+    wstring GetValue() const override;
+    void SetValue(const wstring& value) override;
+    CRzXMLNodeImpl2w* NewCopy() const override { return new CRzXMLElementImpl2w(*this); }
+};
+
+class CRzXMLAttrImpl2w : public CRzXMLNodeImpl2w {
+public:
+    CRzXMLAttrImpl2w() = default;
+    CRzXMLAttrImpl2w(const CRzXMLAttrImpl2w& other) = default;
+    explicit CRzXMLAttrImpl2w(xercesc::DOMNode* node) : CRzXMLNodeImpl2w(node) {}
+    // Keeps other's node only when it is an attribute.
+    explicit CRzXMLAttrImpl2w(const CRzXMLNodeImpl2w& other);
+
+    CRzXMLNodeImpl2w* NewCopy() const override { return new CRzXMLAttrImpl2w(*this); }
+};
+
+// The leaf kinds differ only in the node type they accept.
+template <int KeptType>
+class CRzXMLLeafImpl2w : public CRzXMLNodeImpl2w {
+public:
+    CRzXMLLeafImpl2w() = default;
+    CRzXMLLeafImpl2w(const CRzXMLLeafImpl2w& other) = default;
+    explicit CRzXMLLeafImpl2w(xercesc::DOMNode* node) : CRzXMLNodeImpl2w(node) {}
+    explicit CRzXMLLeafImpl2w(const CRzXMLNodeImpl2w& other)
+        : CRzXMLNodeImpl2w(other.GetNodeType() == KeptType ? other.GetDOMNode() : nullptr) {}
+
+    CRzXMLNodeImpl2w* NewCopy() const override { return new CRzXMLLeafImpl2w(*this); }
+};
+
+class CRzXMLPIImpl2w : public CRzXMLLeafImpl2w<7> {
+    using CRzXMLLeafImpl2w<7>::CRzXMLLeafImpl2w;
+};
+class CRzXMLCDATAImpl2w : public CRzXMLLeafImpl2w<4> {
+    using CRzXMLLeafImpl2w<4>::CRzXMLLeafImpl2w;
+};
+class CRzXMLCommentImpl2w : public CRzXMLLeafImpl2w<8> {
+    using CRzXMLLeafImpl2w<8>::CRzXMLLeafImpl2w;
+};
+
+}  // namespace rzi
+
+namespace rzxml_private {
+
+// The library's way to reach handle internals: make handles over parser
+// nodes and read the node a handle holds.
+struct HandleAccess {
+    // A handle of type H over node (H's typed rules are not applied).
+    template <class H, class Impl>
+    static H Wrap(const Impl& impl) { return H(impl); }
+
+    static xercesc::DOMNode* Node(const rzi::CRzXMLNode2w& h);
+    static rzi::CRzXMLNode2w MakeNode(xercesc::DOMNode* node);
+    static rzi::CRzXMLElement2w MakeElement(xercesc::DOMNode* node);
+    static rzi::CRzXMLAttr2w MakeAttr(xercesc::DOMNode* node);
+    static rzi::CRzXMLDocument2w MakeDocument(const rzi::CRzXMLDocumentImpl2w& impl);
+    static rzi::CRzXMLDocumentImpl2w& DocumentImpl(const rzi::CRzXMLDocument2w& doc);
+};
+
+// The document a node belongs to: the node itself when it is a document,
+// else its owner document.
+xercesc::DOMDocument* DocumentOf(const xercesc::DOMNode* node);
+
+// newChild itself when it belongs to target, else a deep import of it into
+// target (the caller's node stays where it is).
+xercesc::DOMNode* ImportIfForeign(xercesc::DOMDocument* target, xercesc::DOMNode* newChild);
+
+}  // namespace rzxml_private
+
+#endif

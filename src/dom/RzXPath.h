@@ -1,0 +1,34 @@
+// XPath selection over the parser DOM.
+#ifndef RZXML2_DOM_RZXPATH_H
+#define RZXML2_DOM_RZXPATH_H
+
+#include <vector>
+
+#include <xercesc/dom/DOMNode.hpp>
+
+#include "rzi/RzXMLExport.h"
+
+namespace rzxml_private {
+
+// Context text of every selection error.
+inline constexpr const char* kSelectContext = "CRzXMLNodeImpl2w::SelectNodes()";
+
+// Evaluates expression with Xalan-C, context node `context`; prefixes
+// resolve through the namespace declarations in scope at the document
+// element. Appends the selected nodes to out, in the processor's order
+// (document order for location paths). Raises CRzXMLException2w with
+// kSelectContext: 1010 with the processor's message for XPath errors,
+// 1010 "The specified xpath query does not return a node set." for other
+// result types, 1010 "Document node is NULL." without a document.
+void SelectWithXalan(const xercesc::DOMNode* context, const rzi::wstring& expression,
+                     std::vector<xercesc::DOMNode*>& out);
+
+// The selection every node handle uses: the direct evaluator for simple
+// paths, Xalan for everything else. firstOnly: only the first node in
+// document order is wanted (out holds at most one node).
+void SelectNodesFromDOM(const xercesc::DOMNode* context, const rzi::wstring& expression, bool firstOnly,
+                        std::vector<xercesc::DOMNode*>& out);
+
+}  // namespace rzxml_private
+
+#endif

@@ -1,0 +1,64 @@
+// The process-wide frame object: engine start-up, the UTF-8 transcoder and
+// the library's shared static services.
+#ifndef RZXML2_FRAME_RZXMLIMPLUTILS2W_H
+#define RZXML2_FRAME_RZXMLIMPLUTILS2W_H
+
+#include <ostream>
+#include <string>
+
+#include <xercesc/dom/DOMNode.hpp>
+#include <xercesc/util/TransService.hpp>
+
+#include "rzi/RzXMLException2.h"
+
+namespace rzi {
+
+class CRzXMLImplUtils2w {
+public:
+    // Starts the parser engine (once per process, under the start-up lock)
+    // and makes the UTF-8 transcoder.
+    CRzXMLImplUtils2w();
+    virtual ~CRzXMLImplUtils2w();
+    CRzXMLImplUtils2w(const CRzXMLImplUtils2w&) = delete;
+    CRzXMLImplUtils2w& operator=(const CRzXMLImplUtils2w&) = delete;
+
+    // Text up to the first zero unit, as UTF-8.
+    std::string TransCodeToUTF8(const wstring& text) const;
+    // UTF-8 bytes as UTF-16; the result ends at the first zero unit.
+    wstring TranscodeFromUTF8(const std::string& bytes) const;
+
+    // Writes node and its subtree as XML text (compact, or formatted with
+    // two blanks per level). level is back at its start value on return.
+    static void BuildXMLString(std::basic_ostream<unsigned short>& out, const xercesc::DOMNode* node,
+                               unsigned int& level, bool formatted);
+
+    // Parses text; when result is not null it receives the document node of
+    // a new document that the caller owns and releases.
+    static void BuildDOMNodeFromXMLString(const wstring& text, xercesc::DOMNode** result);
+
+    [[noreturn]] static void ThrowXMLException(const wstring& context, unsigned long code, const wstring& message);
+    [[noreturn]] static void ThrowXMLException(const std::string& context, unsigned long code,
+                                               const std::string& message);
+    [[noreturn]] static void RethrowAsNarrow(const CRzXMLException2w& e);
+
+    static xercesc::DOMNode* GetFirstChildElement(const xercesc::DOMNode* node);
+    static xercesc::DOMNode* GetLastChildElement(const xercesc::DOMNode* node);
+    static xercesc::DOMNode* GetNextElementSibling(const xercesc::DOMNode* node);
+    static xercesc::DOMNode* GetPreviousElementSibling(const xercesc::DOMNode* node);
+
+    // "%*.*lf" with leading blanks removed.
+    static void FormatDouble(unsigned long width, unsigned long precision, const double& value, wstring& text);
+    // 1 when text starts with a number whose formatted form fits width (value
+    // then holds it rounded to precision), else 0 and value is untouched.
+    static long ParseDouble(unsigned long width, unsigned long precision, const wstring& text, double& value);
+
+private:
+    xercesc::XMLTranscoder* transcoder_;
+};
+
+// The one instance; built while the library loads.
+extern CRzXMLImplUtils2w gXMLImplUtils;
+
+}  // namespace rzi
+
+#endif
