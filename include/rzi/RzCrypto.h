@@ -6,6 +6,24 @@
 // iteration count, salt, IV, cipher text, tag); EncryptString returns it as
 // base64 text, files hold it as bytes. A wrong key or damaged data fails
 // authentication and raises CRzCryptoExceptionw.
+//
+// Error codes of CRzCryptoExceptionw (the context names the CRzAESW
+// operation, e.g. "CRzAESW::DecryptString()"):
+//   1015 "File already exists"          EncryptBufferToFile without overwrite
+//   1016 "Failed to open file"          file cannot be created or opened
+//   2001 "The key must not be empty"    SetKey with an empty key
+//   2002 "No key has been set"          encryption or decryption before SetKey
+//   2003 "Decryption failed: wrong key or damaged cipher text"
+//   2004 "Cipher text is not valid base64"
+//   2005 "Cipher text is truncated"
+//   2006 "Cipher text is not in a known format"
+//   2007 "Unsupported cipher text version"
+//   2008 "Key derivation iteration count out of range"
+//   2009 "Failed to read file"
+//   2010 "Failed to write file"
+//   2011 "Crypto library failure"
+//   2012 "Text cannot be converted between UTF-16 and UTF-8"
+// Messages never contain keys or plain text.
 #ifndef RZI_RZCRYPTO_H
 #define RZI_RZCRYPTO_H
 

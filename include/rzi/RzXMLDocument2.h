@@ -55,6 +55,7 @@ protected:
     explicit CRzXMLDocument2w(const CRzXMLDocumentImpl2w& impl);  // deep copy of impl's tree
 
 private:
+    CRzXMLDocument2w(CRzXMLDocumentImpl2w* ownedImpl, AdoptImpl);  // takes ownership, no copy
     CRzXMLDocumentImpl2w& DocImpl() const;
 
     friend struct rzxml_private::HandleAccess;

@@ -55,8 +55,6 @@ protected:
     explicit CRzXMLElement2w(const CRzXMLElementImpl2w& impl);
 
 private:
-    CRzXMLElementImpl2w& ElemImpl() const;
-
     friend struct rzxml_private::HandleAccess;
     friend class element_iteratorImpl2w;
 };
@@ -104,6 +102,8 @@ private:
     explicit element_iterator(const CRzXMLElement2w& parent);
     explicit element_iterator(const element_iteratorImpl2w& impl);
     element_iteratorImpl2w& Impl() const;
+    // Raises (context, 8, "Node was not initialized") without a position.
+    element_iteratorImpl2w& Impl(const char* context) const;
 
     element_iteratorImpl2w* impl_;
 
@@ -135,6 +135,8 @@ private:
     explicit attr_iterator(const CRzXMLElement2w& parent);
     explicit attr_iterator(const attr_iteratorImpl2w& impl);
     attr_iteratorImpl2w& Impl() const;
+    // Raises (context, 8, "Node was not initialized") without a position.
+    attr_iteratorImpl2w& Impl(const char* context) const;
 
     attr_iteratorImpl2w* impl_;
 

@@ -51,6 +51,11 @@ public:
     virtual CRzXMLNodeImpl2w Clone(bool deep) const;
     virtual std::vector<CRzXMLNode2w> SelectNodes(const wstring& expression) const;
 
+    // The selection behind SelectNodes and SelectSingleNode: appends the
+    // selected parser nodes to out (firstOnly: at most the first one), with
+    // the binding check and error conversion of SelectNodes.
+    void SelectDOMNodes(const wstring& expression, bool firstOnly, std::vector<xercesc::DOMNode*>& out) const;
+
     // A new implementation object of the same kind over the same node (a
     // document implementation copies its tree).
     virtual CRzXMLNodeImpl2w* NewCopy() const;
@@ -72,6 +77,10 @@ public:
     // Takes ownership of a parsed document (no copy).
     struct Adopt {};
     CRzXMLDocumentImpl2w(xercesc::DOMDocument* doc, Adopt);
+    // Takes other's tree and settings; other is left without a tree and may
+    // only be destroyed.
+    CRzXMLDocumentImpl2w(CRzXMLDocumentImpl2w&& other) noexcept;
+    CRzXMLDocumentImpl2w& operator=(const CRzXMLDocumentImpl2w&) = delete;
     ~CRzXMLDocumentImpl2w() override;
 
     virtual std::string GetEncryptedSubset(const wstring& key);
@@ -173,11 +182,13 @@ struct HandleAccess {
     template <class H, class Impl>
     static H Wrap(const Impl& impl) { return H(impl); }
 
-    static xercesc::DOMNode* Node(const rzi::CRzXMLNode2w& h);
+    static xercesc::DOMNode* Node(const rzi::CRzXMLNode2w& h) { return h.impl_->GetDOMNode(); }
     static rzi::CRzXMLNode2w MakeNode(xercesc::DOMNode* node);
     static rzi::CRzXMLElement2w MakeElement(xercesc::DOMNode* node);
     static rzi::CRzXMLAttr2w MakeAttr(xercesc::DOMNode* node);
     static rzi::CRzXMLDocument2w MakeDocument(const rzi::CRzXMLDocumentImpl2w& impl);
+    // A document handle that takes ownership of impl (no copy of its tree).
+    static rzi::CRzXMLDocument2w AdoptDocument(rzi::CRzXMLDocumentImpl2w* impl);
     static rzi::CRzXMLDocumentImpl2w& DocumentImpl(const rzi::CRzXMLDocument2w& doc);
 };
 

@@ -7,7 +7,10 @@
 //   XMLException          -> when policy.convertXMLException: (context,
 //                             policy.xmlCode or the engine's code when it is
 //                             kEngineCode, policy.xmlMessagePrefix + message);
-//                             otherwise like any other exception
+//                             otherwise like any other exception; with
+//                             policy.transcodingErrorsOnly only a
+//                             TranscodingException is converted, other
+//                             engine errors count as any other exception
 //   CRzCryptoExceptionw   -> (its own context, its code, its message)
 //   anything else         -> (policy.otherContext or context,
 //                             policy.otherCode, policy.otherMessage)
@@ -30,6 +33,7 @@ struct ErrorPolicy {
     unsigned long xmlCode = kEngineCode;
     const char* xmlMessagePrefix = "";
     const char* otherContext = nullptr;  // null: the operation's context
+    bool transcodingErrorsOnly = false;  // convert only TranscodingException
 };
 
 // Node, element, iterator and data-store operations.

@@ -3,7 +3,9 @@
 //  - text from memory never makes the parser open a file or URL: external
 //    entities and external DTD subsets named in it fail with a fatal error;
 //  - entity expansion is bounded in count (the engine's SecurityManager) and
-//    in the total amount of text that entity references expand to;
+//    in the total amount of text that entity references expand to (counted
+//    in content; in attribute values through a count lowered by the size of
+//    the longest entity);
 //  - element nesting is capped, checked as elements start.
 // A limit violation is reported through the installed error handler as a
 // fatal error with line and column, like any other parse error.
@@ -11,6 +13,7 @@
 #define RZXML2_FRAME_RZSAFEPARSER_H
 
 #include <memory>
+#include <string>
 
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/SecurityManager.hpp>
@@ -45,12 +48,25 @@ public:
     void docCharacters(const XMLCh* const chars, const XMLSize_t length, const bool cdataSection) override;
     void startEntityReference(const xercesc::XMLEntityDecl& entDecl) override;
     void endEntityReference(const xercesc::XMLEntityDecl& entDecl) override;
+    void entityDecl(const xercesc::DTDEntityDecl& entityDecl, const bool isPEDecl, const bool isIgnored) override;
+    void endIntSubset() override;
+    void endExtSubset() override;
 
 private:
+    // Lowers the expansion count so that the count times the longest
+    // internal entity text stays within kMaxEntityExpandedUnits. Entity
+    // references inside attribute values produce no text callbacks, so this
+    // is what bounds their expansion.
+    void BoundExpansionByEntitySize();
+    // Reports a limit violation as a fatal error at the current position and
+    // ends the parse the way the engine ends it after a fatal error.
+    [[noreturn]] void ReportLimit(const std::string& text);
+
     std::unique_ptr<xercesc::SecurityManager> security_;
     unsigned depth_ = 0;
     unsigned entityDepth_ = 0;
     std::size_t entityUnits_ = 0;
+    std::size_t longestEntityText_ = 0;
 };
 
 }  // namespace rzxml_private

@@ -3,6 +3,7 @@
 #ifndef RZXML2_FRAME_RZXMLIMPLUTILS2W_H
 #define RZXML2_FRAME_RZXMLIMPLUTILS2W_H
 
+#include <mutex>
 #include <ostream>
 #include <string>
 
@@ -56,9 +57,19 @@ private:
     xercesc::XMLTranscoder* transcoder_;
 };
 
-// The one instance; built while the library loads.
+// The one instance; built while the library loads, before the library's
+// other global objects.
 extern CRzXMLImplUtils2w gXMLImplUtils;
 
 }  // namespace rzi
+
+namespace rzxml_private {
+
+// The start-up lock: every call of XMLPlatformUtils::Initialize in the
+// library runs while holding it (the engine's own initialisation count is
+// not thread-safe). Usable at any time, also during static initialisation.
+std::mutex& EngineStartupLock();
+
+}  // namespace rzxml_private
 
 #endif

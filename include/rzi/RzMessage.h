@@ -1,0 +1,106 @@
+// Generic message classes of the base class library: CRzMessagew (UTF-16
+// texts) and CRzMessage (UTF-8 texts).
+//
+// A generic message carries a source address, a destination address, a reply
+// address, a message type, named attributes, a priority and its contents.
+// Both classes keep these as ordinary values; classes derived from them (the
+// XML messages) may answer the getters from their own data instead.
+//
+// The constructor texts are, in order: source address, destination address,
+// reply address and message type.
+//
+// The contents are a byte string in both editions; the wide edition treats
+// them as UTF-8 when it hands them out as UTF-16 (GetMessageContentsw).
+#ifndef RZI_RZMESSAGE_H
+#define RZI_RZMESSAGE_H
+
+#include <memory>
+#include <string>
+
+#include "rzi/RzXMLExport.h"
+
+namespace rzxml_private {
+template <class Text>
+class RzMessageState;
+}
+
+namespace rzi {
+
+class RZXML2_API CRzMessagew {
+public:
+    CRzMessagew(const wstring& sourceAddress = wstring(), const wstring& destinationAddress = wstring(),
+                const wstring& replyAddress = wstring(), const wstring& messageType = wstring());
+    CRzMessagew(const CRzMessagew& other);
+    virtual ~CRzMessagew();
+
+    virtual CRzMessagew& operator=(const CRzMessagew& other);
+    // True when every field (addresses, type, attributes, priority, contents) is equal.
+    virtual bool operator==(const CRzMessagew& other) const;
+    // A message addressed back to the sender: its destination is this message's
+    // reply address (the source address when there is none), its source and
+    // reply address are this message's destination; it keeps the message type
+    // and the priority and has no attributes or contents.
+    virtual CRzMessagew ConstructReplyMessage() const;
+    virtual wstring GetSourceAddress() const;
+    virtual wstring GetDestinationAddress() const;
+    virtual wstring GetReplyAddress() const;
+    virtual std::string GetMessageContents() const;
+    virtual wstring GetMessageType() const;
+    // The attribute's value; the empty text when the message has no such attribute.
+    virtual wstring GetMessageAttribute(const wstring& name) const;
+    virtual void SetSourceAddress(const wstring& address);
+    virtual void SetDestinationAddress(const wstring& address);
+    virtual void SetReplyAddress(const wstring& address);
+    virtual void SetMessageContents(const std::string& contents);
+    virtual void SetMessageType(const wstring& messageType);
+    // Stores value under name, or defaultValue when value is empty.
+    virtual void SetMessageAttribute(const wstring& name, const wstring& value, const wstring& defaultValue);
+    // Stores value under name, replacing any earlier value.
+    virtual void SetMessageAttribute(const wstring& name, const wstring& value);
+    virtual void SetMessagePriority(const unsigned long& priority);
+    virtual unsigned long GetMessagePriority() const;
+    virtual bool HasMessageAttribute(const wstring& name) const;
+    // The contents (UTF-8) as UTF-16 text.
+    virtual wstring GetMessageContentsw() const;
+
+private:
+    std::unique_ptr<rzxml_private::RzMessageState<wstring>> state_;
+};
+
+class RZXML2_API CRzMessage {
+public:
+    CRzMessage(const std::string& sourceAddress = std::string(),
+               const std::string& destinationAddress = std::string(),
+               const std::string& replyAddress = std::string(), const std::string& messageType = std::string());
+    CRzMessage(const CRzMessage& other);
+    virtual ~CRzMessage();
+
+    virtual CRzMessage& operator=(const CRzMessage& other);
+    // See CRzMessagew::ConstructReplyMessage.
+    virtual CRzMessage ConstructReplyMessage() const;
+    virtual bool operator==(const CRzMessage& other) const;
+    virtual std::string GetSourceAddress() const;
+    virtual std::string GetDestinationAddress() const;
+    virtual std::string GetReplyAddress() const;
+    virtual std::string GetMessageContents() const;
+    virtual std::string GetMessageType() const;
+    virtual std::string GetMessageAttribute(const std::string& name) const;
+    virtual void SetSourceAddress(const std::string& address);
+    virtual void SetDestinationAddress(const std::string& address);
+    virtual void SetReplyAddress(const std::string& address);
+    virtual void SetMessageContents(const std::string& contents);
+    virtual void SetMessageType(const std::string& messageType);
+    virtual void SetMessageAttribute(const std::string& name, const std::string& value,
+                                     const std::string& defaultValue);
+    virtual void SetMessageAttribute(const std::string& name, const std::string& value);
+    virtual void SetMessagePriority(const unsigned long& priority);
+    virtual unsigned long GetMessagePriority() const;
+    virtual bool HasMessageAttribute(const std::string& name) const;
+
+private:
+    std::unique_ptr<rzxml_private::RzMessageState<std::string>> state_;
+};
+
+}  // namespace rzi
+
+#endif

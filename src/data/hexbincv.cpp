@@ -1,0 +1,55 @@
+#include "data/hexbincv.h"
+
+#include "frame/RzErrorGuard.h"
+
+namespace rzxml_private {
+
+namespace {
+
+constexpr char kDigits[] = "0123456789abcdef";
+
+// The value of a hex digit, or -1 for any other unit.
+int DigitValue(unsigned short unit) {
+    if (unit >= '0' && unit <= '9') return unit - '0';
+    if (unit >= 'a' && unit <= 'f') return unit - 'a' + 10;
+    if (unit >= 'A' && unit <= 'F') return unit - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+rzi::wstring hexbincv::Encode(const unsigned char* bytes, std::size_t count) {
+    rzi::wstring text;
+    text.reserve(2 * count + 2);
+    text.push_back('0');
+    text.push_back('x');
+    for (std::size_t i = 0; i < count; ++i) {
+        text.push_back(static_cast<unsigned short>(kDigits[bytes[i] >> 4]));
+        text.push_back(static_cast<unsigned short>(kDigits[bytes[i] & 0x0f]));
+    }
+    return text;
+}
+
+rzi::wstring hexbincv::Encode(const std::string& bytes) {
+    return Encode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
+
+std::string hexbincv::Decode(const rzi::wstring& text) {
+    if (text.size() < 2 || text[0] != '0' || text[1] != 'x') Raise(kContext, 1002, kMessage);
+    std::string bytes;
+    bytes.reserve((text.size() - 2) / 2);
+    int high = -1;
+    for (std::size_t i = 2; i < text.size(); ++i) {
+        const int digit = DigitValue(text[i]);
+        if (digit < 0) Raise(kContext, 1002, kMessage);
+        if (high < 0) {
+            high = digit;
+        } else {
+            bytes.push_back(static_cast<char>(high * 16 + digit));
+            high = -1;
+        }
+    }
+    return bytes;
+}
+
+}  // namespace rzxml_private

@@ -1,0 +1,659 @@
+// CRzXMLDocument2w, the document handle with value semantics, and
+// CRzXMLDocumentImpl2w, which owns the DOM tree.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <xercesc/dom/DOMCDATASection.hpp>
+#include <xercesc/dom/DOMComment.hpp>
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMImplementation.hpp>
+#include <xercesc/dom/DOMImplementationRegistry.hpp>
+#include <xercesc/dom/DOMProcessingInstruction.hpp>
+#include <xercesc/framework/LocalFileInputSource.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/framework/URLInputSource.hpp>
+#include <xercesc/util/XMLChar.hpp>
+#include <xercesc/util/XMLURL.hpp>
+#include <xercesc/validators/common/Grammar.hpp>
+
+#include "dom/RzXMLDomImpl.h"
+#include "frame/RzErrorGuard.h"
+#include "frame/RzSafeParser.h"
+#include "frame/RzXMLCh.h"
+#include "frame/RzXMLErrHandlerw.h"
+#include "frame/RzXMLImplUtils2w.h"
+#include "rzi/RzCrypto.h"
+
+using xercesc::DOMDocument;
+using xercesc::DOMElement;
+using xercesc::DOMNode;
+
+namespace rzi {
+
+using rzxml_private::Ascii;
+using rzxml_private::ErrorPolicy;
+using rzxml_private::HandleAccess;
+using rzxml_private::ImportIfForeign;
+using rzxml_private::kNodePolicy;
+using rzxml_private::kParsePolicy;
+using rzxml_private::Raise;
+using rzxml_private::RunGuarded;
+using rzxml_private::RzSafeDOMParser;
+using rzxml_private::ToXMLCh;
+
+namespace {
+
+constexpr const char* kCreateElementContext = "CRzXMLDocumentImpl2w::CreateElement(const STD(wstring) inElementName)";
+constexpr const char* kCreateCommentContext = "CRzXMLDocumentImpl2w::CreateComment(const STD(wstring) inElementName)";
+constexpr const char* kCreatePIContext = "CRzXMLDocumentImpl2w::CreatePI(const STD(wstring) inElementName)";
+constexpr const char* kLoadContext = "CRzXMLDocumentImpl2w::Load(const STD(wstring) inLocation)";
+constexpr const char* kLoadXMLContext = "CRzXMLDocumentImpl2w::LoadXML()";
+constexpr const char* kValidateContext = "CRzXMLDocumentImpl2w::Validate()";
+constexpr const char* kWriteContext = "CRzXMLDataImpl::WriteToFile";
+constexpr const char* kWriteEncryptedContext = "CRzXMLDocument2w::WriteToEncryptedFile()";
+constexpr const char* kDocumentContext = "CRzXMLDocumentImpl2w::CRzXMLDocumentImpl2w()";
+constexpr const char* kDeclaration = "<?xml version='1.0' encoding='utf-8'?>";
+constexpr const XMLCh kMemoryBufferId[] = u"CRzXMLDocumentImpl2w";
+
+// Load and Validate name parser exceptions with "Parse Error: " before the
+// parser's message; LoadXML passes the message alone (kParsePolicy).
+constexpr ErrorPolicy kLoadPolicy{1009, "Unknown Error", "Undefined error", true, 1009, "Parse Error: "};
+
+struct ReleaseDocument {
+    void operator()(DOMDocument* doc) const { doc->release(); }
+};
+using OwnedDocument = std::unique_ptr<DOMDocument, ReleaseDocument>;
+
+DOMDocument* NewCoreDocument() {
+    static constexpr XMLCh kCore[] = u"Core";
+    return xercesc::DOMImplementationRegistry::getDOMImplementation(kCore)->createDocument();
+}
+
+DOMDocument* DeepCopy(const DOMDocument* doc) {
+    return static_cast<DOMDocument*>(const_cast<DOMDocument*>(doc)->cloneNode(true));
+}
+
+// The parse settings of one document object.
+struct ParseOptions {
+    bool validate;
+    bool namespaces;
+    const wstring& schemaLocation;
+    const wstring& noNamespaceSchemaLocation;
+};
+
+// What the parse reports on a recorded error: the context, with one blank
+// after it for Load and Validate.
+struct ParseReport {
+    const char* context;
+    bool blankAfterContext;
+};
+
+// The schema documents named by an external schema location: the second
+// item of every namespace/location pair.
+std::vector<wstring> SchemaDocuments(const wstring& pairs) {
+    std::vector<wstring> items;
+    wstring item;
+    for (unsigned short c : pairs) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            if (!item.empty()) items.push_back(std::move(item)), item.clear();
+        } else {
+            item.push_back(c);
+        }
+    }
+    if (!item.empty()) items.push_back(std::move(item));
+    std::vector<wstring> locations;
+    for (std::size_t i = 1; i < items.size(); i += 2) locations.push_back(items[i]);
+    return locations;
+}
+
+wstring Trimmed(const wstring& text) {
+    const auto blank = [](unsigned short c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    std::size_t first = 0, last = text.size();
+    while (first < last && blank(text[first])) ++first;
+    while (last > first && blank(text[last - 1])) --last;
+    return text.substr(first, last - first);
+}
+
+// Text from memory may not make the parser open anything, so the schemas
+// the caller named are loaded into the parser's grammar cache before the
+// parse, with their imports and includes, and location hints inside the
+// document are not followed.
+void PreloadCallerSchemas(RzSafeDOMParser& parser, const ParseOptions& options) {
+    std::vector<wstring> locations = SchemaDocuments(options.schemaLocation);
+    const wstring noNamespace = Trimmed(options.noNamespaceSchemaLocation);
+    if (!noNamespace.empty()) locations.push_back(noNamespace);
+    if (!locations.empty()) {
+        parser.setDisableDefaultEntityResolution(false);
+        for (const wstring& location : locations) {
+            parser.loadGrammar(ToXMLCh(location), xercesc::Grammar::SchemaGrammarType, true);
+        }
+        parser.setDisableDefaultEntityResolution(true);
+        parser.useCachedGrammarInParse(true);
+    }
+    parser.setLoadSchema(false);
+}
+
+void Configure(RzSafeDOMParser& parser, const ParseOptions& options, bool fromMemory) {
+    parser.setValidationScheme(xercesc::XercesDOMParser::Val_Auto);
+    parser.setDoNamespaces(options.namespaces);
+    if (options.validate) {
+        parser.setDoNamespaces(true);
+        parser.setDoSchema(true);
+        parser.setValidationSchemaFullChecking(true);
+        parser.setValidationScheme(xercesc::XercesDOMParser::Val_Always);
+        parser.setValidationConstraintFatal(true);
+        parser.setExitOnFirstFatalError(true);
+        if (!fromMemory) {
+            if (!options.schemaLocation.empty()) parser.setExternalSchemaLocation(ToXMLCh(options.schemaLocation));
+            if (!options.noNamespaceSchemaLocation.empty()) {
+                parser.setExternalNoNamespaceSchemaLocation(ToXMLCh(options.noNamespaceSchemaLocation));
+            }
+        }
+    }
+    if (fromMemory) PreloadCallerSchemas(parser, options);
+}
+
+[[noreturn]] void RaiseParseError(const ParseReport& report, const CRzXMLErrHandlerw& handler) {
+    std::string context = report.context;
+    if (report.blankAfterContext) context += ' ';
+    CRzXMLImplUtils2w::ThrowXMLException(Ascii(context.c_str()), 1009, handler.FormatParseError());
+}
+
+// Parses source with the document's options and returns the parser's
+// document, taken over from the parser. Runs inside the caller's guarded
+// region; a recorded error raises the formatted parse-error text.
+OwnedDocument Parse(const xercesc::InputSource& source, const ParseOptions& options, bool fromMemory,
+                    const ParseReport& report) {
+    CRzXMLErrHandlerw handler;
+    RzSafeDOMParser parser(fromMemory);
+    parser.setErrorHandler(&handler);
+    Configure(parser, options, fromMemory);
+    if (!handler.SawErrors()) parser.ParseSafely(source);
+    if (handler.SawErrors()) RaiseParseError(report, handler);
+    OwnedDocument doc(parser.adoptDocument());
+    if (!doc) Raise(report.context, 1000, "Parsed document node is NULL");
+    return doc;
+}
+
+// UTF-16 text handed to the parser from memory, in the machine's byte order.
+class MemoryText : public xercesc::MemBufInputSource {
+public:
+    explicit MemoryText(const wstring& text)
+        : MemBufInputSource(reinterpret_cast<const XMLByte*>(text.data()), text.size() * sizeof(unsigned short),
+                            kMemoryBufferId, false) {
+        setEncoding(u"UTF-16");
+    }
+};
+
+// A relative location or one that is no well-formed URL is a local file;
+// anything else is read as a URL.
+std::unique_ptr<xercesc::InputSource> InputFor(const wstring& location) {
+    xercesc::XMLURL url;
+    if (xercesc::XMLURL::parse(ToXMLCh(location), url) && !url.isRelative()) {
+        return std::make_unique<xercesc::URLInputSource>(url);
+    }
+    return std::make_unique<xercesc::LocalFileInputSource>(ToXMLCh(location));
+}
+
+// Calls the cipher component: its exception becomes the library's exception
+// with the cipher's context (or contextOverride), code and message; every
+// other exception passes unchanged.
+template <class F>
+decltype(auto) CallCipher(F&& call, const char* contextOverride = nullptr) {
+    try {
+        return std::forward<F>(call)();
+    } catch (const CRzCryptoExceptionw& e) {
+        CRzXMLImplUtils2w::ThrowXMLException(contextOverride ? Ascii(contextOverride) : e.GetErrorContext(),
+                                             e.GetErrorCode(), e.GetErrorMessage());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Files: the text is complete before the file system is touched, and the
+// target is replaced in one step by renaming a finished file in its folder.
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Writing goes to the file a symbolic link names, as opening the link would.
+std::string WriteTarget(const std::string& fileName) {
+    struct stat st;
+    if (::lstat(fileName.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = ::realpath(fileName.c_str(), nullptr)) {
+            std::string target(real);
+            std::free(real);
+            return target;
+        }
+    }
+    return fileName;
+}
+
+class TempFile {
+public:
+    explicit TempFile(const std::string& target) {
+        static std::atomic<unsigned> counter{0};
+        for (int attempt = 0; attempt < 32 && fd_ < 0; ++attempt) {
+            path_ = target + ".rztmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+            fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd_ < 0 && errno != EEXIST) break;
+        }
+        if (fd_ < 0) path_.clear();
+    }
+    ~TempFile() {
+        Close();
+        if (!path_.empty()) ::unlink(path_.c_str());
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+    const std::string& Path() const { return path_; }
+
+    bool Write(const std::string& bytes) {
+        const char* p = bytes.data();
+        std::size_t left = bytes.size();
+        while (left > 0) {
+            const ssize_t n = ::write(fd_, p, left);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            p += n;
+            left -= static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+    // Keeps the permissions of the file being replaced.
+    void TakeModeOf(const std::string& existing) {
+        struct stat st;
+        if (::stat(existing.c_str(), &st) == 0) ::fchmod(fd_, st.st_mode & 07777);
+    }
+    bool Finish() {
+        const bool ok = ::fsync(fd_) == 0;
+        return Close() && ok;
+    }
+    // The file now has its final name and is no longer removed.
+    void Keep() { path_.clear(); }
+
+private:
+    bool Close() {
+        if (fd_ < 0) return true;
+        const int rc = ::close(fd_);
+        fd_ = -1;
+        return rc == 0;
+    }
+
+    std::string path_;
+    int fd_ = -1;
+};
+
+enum class Placed { kDone, kExists, kFailed };
+
+// Gives the finished temporary file the target's name; without overwrite
+// an existing target is never replaced, even one that appeared meanwhile.
+Placed PlaceFile(TempFile& temp, const std::string& target, bool overwrite) {
+    if (overwrite) {
+        if (::rename(temp.Path().c_str(), target.c_str()) != 0) return Placed::kFailed;
+        temp.Keep();
+        return Placed::kDone;
+    }
+    if (::link(temp.Path().c_str(), target.c_str()) == 0) return Placed::kDone;  // temp is removed
+    if (errno == EEXIST) return Placed::kExists;
+    // The file system has no hard links: check, then rename.
+    if (Exists(target)) return Placed::kExists;
+    if (::rename(temp.Path().c_str(), target.c_str()) != 0) return Placed::kFailed;
+    temp.Keep();
+    return Placed::kDone;
+}
+
+void WriteFileAtomically(const std::string& fileName, const std::string& bytes, bool overwrite) {
+    const std::string target = WriteTarget(fileName);
+    TempFile temp(target);
+    if (!temp.IsOpen()) Raise(kWriteContext, 1016, "Failed to open file");
+    if (overwrite) temp.TakeModeOf(target);
+    if (!temp.Write(bytes) || !temp.Finish()) Raise(kWriteContext, 1016, "Failed to open file");
+    switch (PlaceFile(temp, target, overwrite)) {
+        case Placed::kDone:
+            return;
+        case Placed::kExists:
+            Raise(kWriteContext, 1015, "File already exists");
+        case Placed::kFailed:
+            break;
+    }
+    Raise(kWriteContext, 1016, "Failed to open file");
+}
+
+// White-space text below the document element goes, element by element;
+// the walk is iterative so that deep trees cannot exhaust the stack.
+void RemoveWhiteSpaceText(DOMElement* root) {
+    DOMNode* node = root->getFirstChild();
+    while (node) {
+        DOMNode* next = nullptr;
+        if (node->getNodeType() == DOMNode::ELEMENT_NODE && node->getFirstChild()) {
+            next = node->getFirstChild();
+        } else {
+            for (DOMNode* up = node; up != root && !next; up = up->getParentNode()) next = up->getNextSibling();
+        }
+        if (node->getNodeType() == DOMNode::TEXT_NODE) {
+            const XMLCh* value = node->getNodeValue();
+            const XMLSize_t length = value ? xercesc::XMLString::stringLen(value) : 0;
+            if (length == 0 || xercesc::XMLChar1_0::isAllSpaces(value, length)) {
+                node->getParentNode()->removeChild(node)->release();
+            }
+        }
+        node = next;
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// CRzXMLDocumentImpl2w
+
+CRzXMLDocumentImpl2w::CRzXMLDocumentImpl2w()
+    : CRzXMLNodeImpl2w(RunGuarded(kDocumentContext, kParsePolicy, [] { return NewCoreDocument(); })) {}
+
+CRzXMLDocumentImpl2w::CRzXMLDocumentImpl2w(const CRzXMLDocumentImpl2w& other)
+    : CRzXMLNodeImpl2w(RunGuarded(kDocumentContext, kParsePolicy, [&] { return DeepCopy(other.GetDOMDocument()); })),
+      schemaLocation_(other.schemaLocation_),
+      noNamespaceSchemaLocation_(other.noNamespaceSchemaLocation_),
+      validateOnParse_(other.validateOnParse_),
+      namespacesOnParse_(other.namespacesOnParse_) {}
+
+CRzXMLDocumentImpl2w::CRzXMLDocumentImpl2w(const DOMDocument* doc)
+    : CRzXMLNodeImpl2w(RunGuarded(kDocumentContext, kParsePolicy,
+                                  [&] { return doc ? DeepCopy(doc) : NewCoreDocument(); })) {}
+
+CRzXMLDocumentImpl2w::CRzXMLDocumentImpl2w(DOMDocument* doc, Adopt)
+    : CRzXMLNodeImpl2w(doc ? doc : NewCoreDocument()) {}
+
+CRzXMLDocumentImpl2w::CRzXMLDocumentImpl2w(CRzXMLDocumentImpl2w&& other) noexcept
+    : CRzXMLNodeImpl2w(other.node_),
+      schemaLocation_(std::move(other.schemaLocation_)),
+      noNamespaceSchemaLocation_(std::move(other.noNamespaceSchemaLocation_)),
+      validateOnParse_(other.validateOnParse_),
+      namespacesOnParse_(other.namespacesOnParse_) {
+    other.node_ = nullptr;
+}
+
+CRzXMLDocumentImpl2w::~CRzXMLDocumentImpl2w() {
+    if (node_) GetDOMDocument()->release();
+}
+
+CRzXMLNodeImpl2w* CRzXMLDocumentImpl2w::NewCopy() const { return new CRzXMLDocumentImpl2w(*this); }
+
+DOMDocument* CRzXMLDocumentImpl2w::GetDOMDocument() const { return static_cast<DOMDocument*>(node_); }
+
+void CRzXMLDocumentImpl2w::ReplaceTree(DOMDocument* doc) {
+    if (doc == node_) return;
+    DOMDocument* old = GetDOMDocument();
+    node_ = doc;
+    if (old) old->release();
+}
+
+CRzXMLElement2w CRzXMLDocumentImpl2w::CreateElement(const wstring& name) {
+    return RunGuarded(kCreateElementContext, kParsePolicy,
+                      [&] { return HandleAccess::MakeElement(GetDOMDocument()->createElement(ToXMLCh(name))); });
+}
+
+CRzXMLElement2w CRzXMLDocumentImpl2w::CreateElementNS(const wstring& qualifiedName, const wstring& namespaceURI) {
+    return RunGuarded(kCreateElementContext, kParsePolicy, [&] {
+        return HandleAccess::MakeElement(
+            GetDOMDocument()->createElementNS(ToXMLCh(namespaceURI), ToXMLCh(qualifiedName)));
+    });
+}
+
+CRzXMLComment2w CRzXMLDocumentImpl2w::CreateComment(const wstring& text) {
+    return RunGuarded(kCreateCommentContext, kParsePolicy, [&] {
+        return HandleAccess::Wrap<CRzXMLComment2w>(CRzXMLCommentImpl2w(GetDOMDocument()->createComment(ToXMLCh(text))));
+    });
+}
+
+CRzXMLCDATA2w CRzXMLDocumentImpl2w::CreateCDATA(const wstring& text) {
+    return RunGuarded(kCreateElementContext, kParsePolicy, [&] {
+        return HandleAccess::Wrap<CRzXMLCDATA2w>(
+            CRzXMLCDATAImpl2w(GetDOMDocument()->createCDATASection(ToXMLCh(text))));
+    });
+}
+
+CRzXMLPI2w CRzXMLDocumentImpl2w::CreatePI(const wstring& target, const wstring& data) {
+    return RunGuarded(kCreatePIContext, kParsePolicy, [&] {
+        return HandleAccess::Wrap<CRzXMLPI2w>(
+            CRzXMLPIImpl2w(GetDOMDocument()->createProcessingInstruction(ToXMLCh(target), ToXMLCh(data))));
+    });
+}
+
+// The parser's document is taken over as the new tree; on any error the
+// previous tree stays.
+void CRzXMLDocumentImpl2w::Load(const wstring& location) {
+    const ParseOptions options{validateOnParse_ != 0, namespacesOnParse_ != 0, schemaLocation_,
+                               noNamespaceSchemaLocation_};
+    OwnedDocument doc = RunGuarded(kLoadContext, kLoadPolicy, [&] {
+        std::unique_ptr<xercesc::InputSource> source = InputFor(location);
+        if (!source) Raise(kLoadContext, 1000, "Out of memory");
+        return Parse(*source, options, false, ParseReport{kLoadContext, true});
+    });
+    ReplaceTree(doc.release());
+}
+
+void CRzXMLDocumentImpl2w::LoadXML(const wstring& text) {
+    const ParseOptions options{validateOnParse_ != 0, namespacesOnParse_ != 0, schemaLocation_,
+                               noNamespaceSchemaLocation_};
+    OwnedDocument doc = RunGuarded(kLoadXMLContext, kParsePolicy, [&] {
+        MemoryText source(text);
+        return Parse(source, options, true, ParseReport{kLoadXMLContext, false});
+    });
+    ReplaceTree(doc.release());
+}
+
+// The document's compact text is parsed again by a validating parser; the
+// tree itself is never touched.
+void CRzXMLDocumentImpl2w::Validate() const {
+    const wstring text = GetSubset();
+    const ParseOptions options{true, true, schemaLocation_, noNamespaceSchemaLocation_};
+    RunGuarded(kValidateContext, kLoadPolicy, [&] {
+        MemoryText source(text);
+        Parse(source, options, true, ParseReport{kValidateContext, true});
+    });
+}
+
+void CRzXMLDocumentImpl2w::WriteToFile(const std::string& fileName, long overwrite, bool /*binary*/) const {
+    // Text and binary mode write the same bytes on this platform: line
+    // feeds are not translated.
+    if (!overwrite && Exists(fileName)) Raise(kWriteContext, 1015, "File already exists");
+    const std::string bytes = kDeclaration + gXMLImplUtils.TransCodeToUTF8(GetSubset());
+    RunGuarded(kWriteContext, kNodePolicy, [&] { WriteFileAtomically(fileName, bytes, overwrite != 0); });
+}
+
+void CRzXMLDocumentImpl2w::Normalize() {
+    RunGuarded("CRzXMLDocumentImpl2w::Normalize()", kNodePolicy, [&] {
+        DOMDocument* doc = GetDOMDocument();
+        doc->normalize();
+        if (DOMElement* root = doc->getDocumentElement()) RemoveWhiteSpaceText(root);
+    });
+}
+
+CRzXMLElement2w CRzXMLDocumentImpl2w::GetDocumentElement() {
+    return RunGuarded("CRzXMLDocumentImpl2w::GetDocumentElement()", kNodePolicy,
+                      [&] { return HandleAccess::MakeElement(GetDOMDocument()->getDocumentElement()); });
+}
+
+void CRzXMLDocumentImpl2w::SetDocumentElement(const CRzXMLElement2w& element) {
+    RunGuarded("CRzXMLDocumentImpl2w::SetDocumentElement()", kNodePolicy, [&] {
+        DOMDocument* doc = GetDOMDocument();
+        DOMElement* root = doc->getDocumentElement();
+        DOMNode* replacement = HandleAccess::Node(element);
+        if (!replacement) {
+            if (root) doc->removeChild(root);
+            return;
+        }
+        if (replacement == root) return;
+        replacement = ImportIfForeign(doc, replacement);
+        if (root) {
+            doc->replaceChild(replacement, root);
+        } else {
+            doc->appendChild(replacement);
+        }
+    });
+}
+
+void CRzXMLDocumentImpl2w::WriteToEncryptedFile(const std::string& fileName, long overwrite, const wstring& key) {
+    const wstring text = Ascii(kDeclaration) + GetSubset();
+    const wstring wideName = gXMLImplUtils.TranscodeFromUTF8(fileName);
+    CallCipher(
+        [&] {
+            CRzAESW cipher;
+            cipher.SetKey(key);
+            cipher.EncryptBufferToFile(text, wideName, overwrite != 0);
+        },
+        kWriteEncryptedContext);
+}
+
+void CRzXMLDocumentImpl2w::LoadEncrypted(const wstring& fileName, const wstring& key) {
+    const wstring text = CallCipher([&] {
+        CRzAESW cipher;
+        cipher.SetKey(key);
+        return cipher.DecryptFileToBuffer(fileName);
+    });
+    LoadXML(text);
+}
+
+void CRzXMLDocumentImpl2w::LoadXMLEncrypted(const std::string& cipherText, const wstring& key) {
+    wstring text;
+    if (!cipherText.empty()) {
+        text = CallCipher([&] {
+            CRzAESW cipher;
+            cipher.SetKey(key);
+            return cipher.DecryptString(cipherText);
+        });
+    }
+    LoadXML(text);
+}
+
+std::string CRzXMLDocumentImpl2w::GetEncryptedSubset(const wstring& key) {
+    const wstring text = GetSubset();
+    if (text.empty()) return std::string();
+    return CallCipher([&] {
+        CRzAESW cipher;
+        cipher.SetKey(key);
+        return cipher.EncryptString(text);
+    });
+}
+
+void CRzXMLDocumentImpl2w::AppendEncryptedSubset(const std::string& cipherText, const wstring& key) {
+    wstring text;
+    if (!cipherText.empty()) {
+        text = CallCipher([&] {
+            CRzAESW cipher;
+            cipher.SetKey(key);
+            return cipher.DecryptString(cipherText);
+        });
+    }
+    AppendSubset(text);
+}
+
+std::string CRzXMLDocumentImpl2w::GetUTF8Subset() { return gXMLImplUtils.TransCodeToUTF8(GetSubset()); }
+
+void CRzXMLDocumentImpl2w::AppendUTF8Subset(const std::string& utf8Text) {
+    AppendSubset(gXMLImplUtils.TranscodeFromUTF8(utf8Text));
+}
+
+// ---------------------------------------------------------------------------
+// CRzXMLDocument2w
+
+namespace {
+
+// A copy of node when it is a document; otherwise a new document with a deep
+// copy of node as its document element (the import rule of AppendChild).
+CRzXMLDocumentImpl2w* NewDocumentFrom(const CRzXMLNode2w& node) {
+    DOMNode* n = HandleAccess::Node(node);
+    if (n && n->getNodeType() == DOMNode::DOCUMENT_NODE) {
+        return new CRzXMLDocumentImpl2w(static_cast<const DOMDocument*>(n));
+    }
+    auto impl = std::make_unique<CRzXMLDocumentImpl2w>();
+    impl->AppendChild(n);
+    return impl.release();
+}
+
+}  // namespace
+
+CRzXMLDocument2w::CRzXMLDocument2w() : CRzXMLNode2w(new CRzXMLDocumentImpl2w(), AdoptImpl{}) {}
+
+CRzXMLDocument2w::CRzXMLDocument2w(const CRzXMLDocument2w& other)
+    : CRzXMLNode2w(new CRzXMLDocumentImpl2w(other.DocImpl()), AdoptImpl{}) {}
+
+CRzXMLDocument2w::CRzXMLDocument2w(const CRzXMLNode2w& node) : CRzXMLNode2w(NewDocumentFrom(node), AdoptImpl{}) {}
+
+CRzXMLDocument2w::CRzXMLDocument2w(const CRzXMLDocumentImpl2w& impl)
+    : CRzXMLNode2w(new CRzXMLDocumentImpl2w(impl), AdoptImpl{}) {}
+
+CRzXMLDocument2w::CRzXMLDocument2w(CRzXMLDocumentImpl2w* ownedImpl, AdoptImpl) : CRzXMLNode2w(ownedImpl, AdoptImpl{}) {}
+
+CRzXMLDocument2w& CRzXMLDocument2w::operator=(const CRzXMLDocument2w& other) {
+    if (this != &other) ReplaceImpl(new CRzXMLDocumentImpl2w(other.DocImpl()));
+    return *this;
+}
+
+CRzXMLDocument2w::~CRzXMLDocument2w() = default;
+
+CRzXMLDocumentImpl2w& CRzXMLDocument2w::DocImpl() const { return static_cast<CRzXMLDocumentImpl2w&>(*impl_); }
+
+CRzXMLElement2w CRzXMLDocument2w::CreateElement(const wstring& name) { return DocImpl().CreateElement(name); }
+CRzXMLComment2w CRzXMLDocument2w::CreateComment(const wstring& text) { return DocImpl().CreateComment(text); }
+CRzXMLCDATA2w CRzXMLDocument2w::CreateCDATA(const wstring& text) { return DocImpl().CreateCDATA(text); }
+CRzXMLPI2w CRzXMLDocument2w::CreatePI(const wstring& target, const wstring& data) {
+    return DocImpl().CreatePI(target, data);
+}
+void CRzXMLDocument2w::Load(const wstring& location) { DocImpl().Load(location); }
+void CRzXMLDocument2w::LoadXML(const wstring& text) { DocImpl().LoadXML(text); }
+void CRzXMLDocument2w::SetExternalSchemaLocation(const wstring& location) {
+    DocImpl().SetExternalSchemaLocation(location);
+}
+void CRzXMLDocument2w::SetExternalNoNamespaceSchemaLocation(const wstring& location) {
+    DocImpl().SetExternalNoNamespaceSchemaLocation(location);
+}
+void CRzXMLDocument2w::Validate() const { DocImpl().Validate(); }
+void CRzXMLDocument2w::WriteToFile(const std::string& fileName, long overwrite) const {
+    DocImpl().WriteToFile(fileName, overwrite, false);
+}
+void CRzXMLDocument2w::Normalize() { DocImpl().Normalize(); }
+void CRzXMLDocument2w::SetDoValidationOnParse(long on) { DocImpl().SetDoValidationOnParse(on); }
+long CRzXMLDocument2w::GetDoValidationOnParse() const { return DocImpl().GetDoValidationOnParse(); }
+void CRzXMLDocument2w::SetDoNamespaceOnParse(long on) { DocImpl().SetDoNamespaceOnParse(on); }
+long CRzXMLDocument2w::GetDoNamespaceOnParse() const { return DocImpl().GetDoNamespaceOnParse(); }
+CRzXMLElement2w CRzXMLDocument2w::GetDocumentElement() { return DocImpl().GetDocumentElement(); }
+void CRzXMLDocument2w::SetDocumentElement(const CRzXMLElement2w& element) { DocImpl().SetDocumentElement(element); }
+CRzXMLElement2w CRzXMLDocument2w::CreateElementNS(const wstring& qualifiedName, const wstring& namespaceURI) {
+    return DocImpl().CreateElementNS(qualifiedName, namespaceURI);
+}
+void CRzXMLDocument2w::WriteToEncryptedFile(const std::string& fileName, long overwrite, const wstring& key) {
+    DocImpl().WriteToEncryptedFile(fileName, overwrite, key);
+}
+void CRzXMLDocument2w::LoadXMLEncrypted(const std::string& cipherText, const wstring& key) {
+    DocImpl().LoadXMLEncrypted(cipherText, key);
+}
+void CRzXMLDocument2w::LoadEncrypted(const wstring& fileName, const wstring& key) {
+    DocImpl().LoadEncrypted(fileName, key);
+}
+std::string CRzXMLDocument2w::GetEncryptedSubset(const wstring& key) { return DocImpl().GetEncryptedSubset(key); }
+void CRzXMLDocument2w::AppendEncryptedSubset(const std::string& cipherText, const wstring& key) {
+    DocImpl().AppendEncryptedSubset(cipherText, key);
+}
+std::string CRzXMLDocument2w::GetUTF8Subset() { return DocImpl().GetUTF8Subset(); }
+void CRzXMLDocument2w::AppendUTF8Subset(const std::string& utf8Text) { DocImpl().AppendUTF8Subset(utf8Text); }
+void CRzXMLDocument2w::WriteToFileBinary(const std::string& fileName, long overwrite) const {
+    DocImpl().WriteToFile(fileName, overwrite, true);
+}
+
+}  // namespace rzi

@@ -1,0 +1,477 @@
+// The element and attribute iterators: their implementation objects and the
+// public iterator handles that forward to them.
+#include "dom/RzXMLIteratorImpl.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include <xercesc/dom/DOMAttr.hpp>
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMNamedNodeMap.hpp>
+#include <xercesc/util/XMLString.hpp>
+
+#include "frame/RzErrorGuard.h"
+#include "frame/RzXMLCh.h"
+#include "frame/RzXMLImplUtils2w.h"
+
+using rzxml_private::kNodePolicy;
+using rzxml_private::Raise;
+using rzxml_private::RunGuarded;
+using rzxml_private::ToXMLCh;
+using xercesc::DOMNode;
+
+namespace {
+
+constexpr const char* kElementBuildContext = "element_iteratorImpl2w::element_iteratorImpl2w()";
+constexpr const char* kElementDerefContext = "element_iteratorImpl2w::operator*()";
+constexpr const char* kElementFindContext = "element_iteratorImpl2w::find()";
+constexpr const char* kElementInsertContext = "element_iteratorImpl2w::insert()";
+constexpr const char* kElementEraseContext = "element_iteratorImpl2w::erase()";
+constexpr const char* kAttrDerefContext = "attr_iteratorImpl2w::operator*()";
+constexpr const char* kAttrFindContext = "attr_iteratorImpl2w::find()";
+constexpr const char* kAttrEraseContext = "attr_iteratorImpl2w::erase()";
+constexpr const char* kOutOfRange = "iterator is out of range";
+
+// Element navigation that accepts a missing node: a stale iterator may hold
+// a node that no longer has siblings, or none at all.
+DOMNode* FirstElementChild(const DOMNode* parent) {
+    return parent ? rzi::CRzXMLImplUtils2w::GetFirstChildElement(parent) : nullptr;
+}
+DOMNode* LastElementChild(const DOMNode* parent) {
+    return parent ? rzi::CRzXMLImplUtils2w::GetLastChildElement(parent) : nullptr;
+}
+DOMNode* NextElement(const DOMNode* node) {
+    return node ? rzi::CRzXMLImplUtils2w::GetNextElementSibling(node) : nullptr;
+}
+DOMNode* PreviousElement(const DOMNode* node) {
+    return node ? rzi::CRzXMLImplUtils2w::GetPreviousElementSibling(node) : nullptr;
+}
+
+// The position of element among its parent's element children.
+std::int32_t ElementPosition(const DOMNode* element) {
+    std::int32_t position = 0;
+    for (DOMNode* n = PreviousElement(element); n; n = PreviousElement(n)) ++position;
+    return position;
+}
+
+bool NameIs(const DOMNode* node, const rzi::wstring& name) {
+    return xercesc::XMLString::equals(node->getNodeName(), ToXMLCh(name));
+}
+
+[[noreturn]] void RaiseIndexOutOfRange(const char* context, std::int32_t index) {
+    char message[64];
+    std::snprintf(message, sizeof message, "Index is out of range, current index = %d\n", static_cast<int>(index));
+    Raise(context, 1, message);
+}
+
+// Repeats step n times, stopping early once the position no longer moves
+// (positions stop at -1 and at the end however far one moves).
+template <class Step, class AtLimit>
+void Repeat(unsigned long n, Step step, AtLimit atLimit) {
+    for (; n > 0 && !atLimit(); --n) step();
+}
+
+}  // namespace
+
+namespace rzi {
+
+// ---------------------------------------------------------------------------
+// element_iteratorImpl2w
+
+element_iteratorImpl2w::element_iteratorImpl2w(DOMNode* parent)
+    : currentNode_(nullptr), currentElement_(), index_(0), count_(0) {
+    if (!parent) Raise("element_iteratorImpl2w::element_iteratorImpl2w", 1000, "input parent node is NULL");
+    parent_ = std::make_unique<CRzXMLElementImpl2w>(parent);
+    RunGuarded(kElementBuildContext, kNodePolicy, [&] {
+        currentNode_ = FirstElementChild(parent);
+        for (DOMNode* n = currentNode_; n; n = NextElement(n)) ++count_;
+    });
+}
+
+element_iteratorImpl2w::element_iteratorImpl2w(const element_iteratorImpl2w& other)
+    : currentNode_(other.currentNode_),
+      currentElement_(),
+      index_(other.index_),
+      count_(other.count_),
+      parent_(std::make_unique<CRzXMLElementImpl2w>(*other.parent_)) {}
+
+element_iteratorImpl2w::~element_iteratorImpl2w() = default;
+
+void element_iteratorImpl2w::Increment() {
+    if (index_ < 0) {
+        index_ = 0;
+        currentNode_ = FirstElementChild(ParentNode());
+    } else if (index_ < count_) {
+        ++index_;
+        currentNode_ = NextElement(currentNode_);
+    } else {
+        index_ = count_;
+        currentNode_ = nullptr;
+    }
+}
+
+void element_iteratorImpl2w::Decrement() {
+    --index_;
+    if (index_ < 0) {
+        index_ = -1;
+        currentNode_ = nullptr;
+    } else if (index_ == count_ - 1) {
+        currentNode_ = LastElementChild(ParentNode());
+    } else {
+        currentNode_ = PreviousElement(currentNode_);
+    }
+}
+
+void element_iteratorImpl2w::Advance(unsigned long n) {
+    Repeat(n, [this] { Increment(); }, [this] { return index_ >= count_ && !currentNode_; });
+}
+
+void element_iteratorImpl2w::Retreat(unsigned long n) {
+    Repeat(n, [this] { Decrement(); }, [this] { return index_ < 0 && !currentNode_; });
+}
+
+CRzXMLElement2w& element_iteratorImpl2w::Dereference() {
+    if (index_ < 0 || index_ >= count_ || !currentNode_) RaiseIndexOutOfRange(kElementDerefContext, index_);
+    if (currentElement_.GetImpl()->GetDOMNode() != currentNode_) {
+        currentElement_.ReplaceImpl(new CRzXMLElementImpl2w(currentNode_));
+    }
+    return currentElement_;
+}
+
+bool element_iteratorImpl2w::Equals(const element_iteratorImpl2w& other) const {
+    return ParentNode() == other.ParentNode() && index_ == other.index_ && count_ == other.count_;
+}
+
+void element_iteratorImpl2w::Find(const wstring& name) {
+    RunGuarded(kElementFindContext, kNodePolicy, [&] {
+        DOMNode* first = FirstElementChild(ParentNode());
+        index_ = 0;
+        for (currentNode_ = first; index_ < count_ && currentNode_; Increment()) {
+            if (NameIs(currentNode_, name)) return;
+        }
+        // Not found: the end position as end() makes it.
+        index_ = count_;
+        currentNode_ = first;
+    });
+}
+
+void element_iteratorImpl2w::SeekNode(const DOMNode* node) {
+    DOMNode* first = FirstElementChild(ParentNode());
+    index_ = 0;
+    for (currentNode_ = first; index_ < count_ && currentNode_; Increment()) {
+        if (currentNode_ == node) return;
+    }
+    index_ = count_;
+    currentNode_ = first;
+}
+
+void element_iteratorImpl2w::Insert(const wstring& name) {
+    RunGuarded(kElementInsertContext, kNodePolicy, [&] {
+        InsertNode(ParentNode()->getOwnerDocument()->createElement(ToXMLCh(name)));
+    });
+}
+
+void element_iteratorImpl2w::Insert(DOMNode* element) {
+    RunGuarded(kElementInsertContext, kNodePolicy, [&] {
+        DOMNode* parent = ParentNode();
+        InsertNode(rzxml_private::ImportIfForeign(rzxml_private::DocumentOf(parent), element));
+    });
+}
+
+void element_iteratorImpl2w::InsertNode(DOMNode* newChild) {
+    DOMNode* parent = ParentNode();
+    // Without a current node (position -1) the parser appends as well.
+    const bool append = index_ >= count_ || count_ == 0 || !currentNode_;
+    // A child of this parent is moved, so the number of children stays.
+    const bool moved = newChild->getParentNode() == parent;
+    if (append) {
+        parent->appendChild(newChild);
+    } else {
+        parent->insertBefore(newChild, currentNode_);
+    }
+    if (!moved) ++count_;
+    currentNode_ = newChild;
+    if (moved) {
+        index_ = ElementPosition(newChild);
+    } else if (append) {
+        index_ = count_ - 1;
+    }
+}
+
+void element_iteratorImpl2w::Erase() {
+    if (count_ == 0) Raise(kElementEraseContext, 1, "child element list is empty");
+    if (index_ < 0 || index_ >= count_ || !currentNode_) Raise(kElementEraseContext, 1, kOutOfRange);
+    RunGuarded(kElementEraseContext, kNodePolicy, [&] {
+        DOMNode* removed = currentNode_;
+        DOMNode* owner = removed->getParentNode();
+        // Removed from the tree behind this iterator's back.
+        if (!owner) Raise(kElementEraseContext, 1, kOutOfRange);
+        currentNode_ = NextElement(removed);
+        owner->removeChild(removed);
+        --count_;
+    });
+}
+
+// ---------------------------------------------------------------------------
+// attr_iteratorImpl2w
+
+attr_iteratorImpl2w::attr_iteratorImpl2w(DOMNode* parent)
+    : index_(0), parent_(std::make_unique<CRzXMLElementImpl2w>(parent)) {
+    const xercesc::DOMNamedNodeMap* attributes = parent ? parent->getAttributes() : nullptr;
+    if (!attributes) return;
+    const XMLSize_t length = attributes->getLength();
+    list_.reserve(length);
+    for (XMLSize_t i = 0; i < length; ++i) {
+        list_.push_back(rzxml_private::HandleAccess::Wrap<CRzXMLAttr2w>(CRzXMLAttrImpl2w(attributes->item(i))));
+    }
+}
+
+attr_iteratorImpl2w::attr_iteratorImpl2w(const attr_iteratorImpl2w& other)
+    : list_(other.list_), index_(other.index_), parent_(std::make_unique<CRzXMLElementImpl2w>(*other.parent_)) {}
+
+attr_iteratorImpl2w::~attr_iteratorImpl2w() = default;
+
+void attr_iteratorImpl2w::Increment() { index_ = std::min(index_ + 1, Size()); }
+
+void attr_iteratorImpl2w::Decrement() { index_ = std::max(index_ - 1, std::int32_t{-1}); }
+
+void attr_iteratorImpl2w::Advance(unsigned long n) {
+    Repeat(n, [this] { Increment(); }, [this] { return index_ >= Size(); });
+}
+
+void attr_iteratorImpl2w::Retreat(unsigned long n) {
+    Repeat(n, [this] { Decrement(); }, [this] { return index_ < 0; });
+}
+
+CRzXMLAttr2w& attr_iteratorImpl2w::Dereference() {
+    if (index_ < 0 || index_ >= Size()) RaiseIndexOutOfRange(kAttrDerefContext, index_);
+    return list_[static_cast<std::size_t>(index_)];
+}
+
+bool attr_iteratorImpl2w::Equals(const attr_iteratorImpl2w& other) const {
+    return parent_->GetDOMNode() == other.parent_->GetDOMNode() && index_ == other.index_;
+}
+
+void attr_iteratorImpl2w::Find(const wstring& name) {
+    RunGuarded(kAttrFindContext, kNodePolicy, [&] {
+        index_ = 0;
+        while (index_ < Size() && !NameIs(list_[static_cast<std::size_t>(index_)].GetImpl()->GetDOMNode(), name)) {
+            ++index_;
+        }
+    });
+}
+
+void attr_iteratorImpl2w::Erase() {
+    if (list_.empty()) return;
+    if (index_ < 0 || index_ >= Size()) Raise(kAttrEraseContext, 1, kOutOfRange);
+    RunGuarded(kAttrEraseContext, kNodePolicy, [&] { RemoveEntry(index_); });
+}
+
+void attr_iteratorImpl2w::RemoveEntry(std::int32_t position) {
+    const auto entry = list_.begin() + position;
+    DOMNode* node = entry->GetImpl()->GetDOMNode();
+    // An entry re-pointed through the reference that dereferencing hands
+    // out may no longer be an attribute.
+    xercesc::DOMElement* owner = nullptr;
+    wstring name;
+    if (node && node->getNodeType() == DOMNode::ATTRIBUTE_NODE) {
+        owner = static_cast<xercesc::DOMAttr*>(node)->getOwnerElement();
+        name = rzxml_private::FromXMLCh(node->getNodeName());
+    }
+    list_.erase(entry);
+    // An attribute already removed from its element has no owner left.
+    if (owner) owner->removeAttribute(ToXMLCh(name));
+}
+
+// ---------------------------------------------------------------------------
+// CRzXMLElement2w::element_iterator
+
+using ElementIterator = CRzXMLElement2w::element_iterator;
+
+ElementIterator::element_iterator() : impl_(nullptr) {}
+
+ElementIterator::element_iterator(const element_iterator& other)
+    : impl_(other.impl_ ? new element_iteratorImpl2w(*other.impl_) : nullptr) {}
+
+ElementIterator::element_iterator(const CRzXMLElement2w& parent)
+    : impl_(new element_iteratorImpl2w(parent.GetImpl()->GetDOMNode())) {}
+
+ElementIterator::element_iterator(const element_iteratorImpl2w& impl) : impl_(new element_iteratorImpl2w(impl)) {}
+
+ElementIterator::~element_iterator() { delete impl_; }
+
+element_iteratorImpl2w& ElementIterator::Impl() const { return *impl_; }
+
+element_iteratorImpl2w& ElementIterator::Impl(const char* context) const {
+    if (!impl_) Raise(context, 8, "Node was not initialized");
+    return *impl_;
+}
+
+ElementIterator& ElementIterator::operator+=(unsigned long n) {
+    Impl("element_iteratorImpl2w::operator+=()").Advance(n);
+    return *this;
+}
+
+ElementIterator& ElementIterator::operator[](unsigned long n) {
+    Impl("element_iteratorImpl2w::operator[]()").Advance(n);
+    return *this;
+}
+
+ElementIterator& ElementIterator::operator-=(unsigned long n) {
+    Impl("element_iteratorImpl2w::operator-=()").Retreat(n);
+    return *this;
+}
+
+ElementIterator ElementIterator::operator++(int) {
+    element_iteratorImpl2w& impl = Impl("element_iteratorImpl2w::operator++(int)");
+    element_iterator before(*this);
+    impl.Increment();
+    return before;
+}
+
+ElementIterator& ElementIterator::operator++() {
+    Impl("element_iteratorImpl2w::operator++()").Increment();
+    return *this;
+}
+
+ElementIterator ElementIterator::operator--(int) {
+    element_iteratorImpl2w& impl = Impl("element_iteratorImpl2w::operator--(int)");
+    element_iterator before(*this);
+    impl.Decrement();
+    return before;
+}
+
+ElementIterator& ElementIterator::operator--() {
+    Impl("element_iteratorImpl2w::operator--()").Decrement();
+    return *this;
+}
+
+bool ElementIterator::operator==(const element_iterator& other) const {
+    constexpr const char* context = "element_iteratorImpl2w::operator==()";
+    return Impl(context).Equals(other.Impl(context));
+}
+
+bool ElementIterator::operator!=(const element_iterator& other) const {
+    constexpr const char* context = "element_iteratorImpl2w::operator!=()";
+    return !Impl(context).Equals(other.Impl(context));
+}
+
+ElementIterator& ElementIterator::operator=(const element_iterator& other) {
+    if (this != &other) {
+        std::unique_ptr<element_iteratorImpl2w> fresh(other.impl_ ? new element_iteratorImpl2w(*other.impl_)
+                                                                  : nullptr);
+        delete impl_;
+        impl_ = fresh.release();
+    }
+    return *this;
+}
+
+CRzXMLElement2w& ElementIterator::operator*() { return Impl(kElementDerefContext).Dereference(); }
+
+CRzXMLElement2w* ElementIterator::operator->() {
+    return &Impl("element_iteratorImpl2w::operator->()").Dereference();
+}
+
+// ---------------------------------------------------------------------------
+// CRzXMLElement2w::attr_iterator
+
+using AttrIterator = CRzXMLElement2w::attr_iterator;
+
+AttrIterator::attr_iterator() : impl_(nullptr) {}
+
+AttrIterator::attr_iterator(const attr_iterator& other)
+    : impl_(other.impl_ ? new attr_iteratorImpl2w(*other.impl_) : nullptr) {}
+
+AttrIterator::attr_iterator(const CRzXMLElement2w& parent)
+    : impl_(new attr_iteratorImpl2w(parent.GetImpl()->GetDOMNode())) {}
+
+AttrIterator::attr_iterator(const attr_iteratorImpl2w& impl) : impl_(new attr_iteratorImpl2w(impl)) {}
+
+AttrIterator::~attr_iterator() { delete impl_; }
+
+attr_iteratorImpl2w& AttrIterator::Impl() const { return *impl_; }
+
+attr_iteratorImpl2w& AttrIterator::Impl(const char* context) const {
+    if (!impl_) Raise(context, 8, "Node was not initialized");
+    return *impl_;
+}
+
+AttrIterator& AttrIterator::operator+=(unsigned long n) {
+    Impl("attr_iteratorImpl2w::operator+=()").Advance(n);
+    return *this;
+}
+
+AttrIterator& AttrIterator::operator[](unsigned long n) {
+    Impl("attr_iteratorImpl2w::operator[]()").Advance(n);
+    return *this;
+}
+
+AttrIterator& AttrIterator::operator-=(unsigned long n) {
+    Impl("attr_iteratorImpl2w::operator-=()").Retreat(n);
+    return *this;
+}
+
+AttrIterator AttrIterator::operator++(int) {
+    attr_iteratorImpl2w& impl = Impl("attr_iteratorImpl2w::operator++(int)");
+    attr_iterator before(*this);
+    impl.Increment();
+    return before;
+}
+
+AttrIterator& AttrIterator::operator++() {
+    Impl("attr_iteratorImpl2w::operator++()").Increment();
+    return *this;
+}
+
+AttrIterator AttrIterator::operator--(int) {
+    attr_iteratorImpl2w& impl = Impl("attr_iteratorImpl2w::operator--(int)");
+    attr_iterator before(*this);
+    impl.Decrement();
+    return before;
+}
+
+AttrIterator& AttrIterator::operator--() {
+    Impl("attr_iteratorImpl2w::operator--()").Decrement();
+    return *this;
+}
+
+CRzXMLAttr2w& AttrIterator::operator*() { return Impl(kAttrDerefContext).Dereference(); }
+
+CRzXMLAttr2w* AttrIterator::operator->() { return &Impl("attr_iteratorImpl2w::operator->()").Dereference(); }
+
+bool AttrIterator::operator==(const attr_iterator& other) const {
+    constexpr const char* context = "attr_iteratorImpl2w::operator==()";
+    return Impl(context).Equals(other.Impl(context));
+}
+
+bool AttrIterator::operator!=(const attr_iterator& other) const {
+    constexpr const char* context = "attr_iteratorImpl2w::operator!=()";
+    return !Impl(context).Equals(other.Impl(context));
+}
+
+AttrIterator& AttrIterator::operator=(const attr_iterator& other) {
+    if (this != &other) {
+        std::unique_ptr<attr_iteratorImpl2w> fresh(other.impl_ ? new attr_iteratorImpl2w(*other.impl_) : nullptr);
+        delete impl_;
+        impl_ = fresh.release();
+    }
+    return *this;
+}
+
+}  // namespace rzi
+
+// ---------------------------------------------------------------------------
+
+namespace rzxml_private {
+
+ErasedRange RangeToErase(std::int32_t first, std::int32_t last, std::int32_t count, const char* context) {
+    if (first < 0 || first >= count) Raise(context, 1, "starting point is out of range.");
+    last = std::clamp(last, std::int32_t{-1}, count);
+    if (first < last) return {first, last - first};
+    if (first > last) return {last + 1, first - last};
+    return {first, 0};
+}
+
+}  // namespace rzxml_private

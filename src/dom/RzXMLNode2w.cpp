@@ -1,0 +1,335 @@
+// CRzXMLNode2w, the node handle, and CRzXMLNodeImpl2w, which performs the DOM
+// calls behind it.
+#include <memory>
+#include <utility>
+
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMException.hpp>
+#include <xercesc/dom/DOMText.hpp>
+
+#include "dom/RzXMLDomImpl.h"
+#include "dom/RzXPath.h"
+#include "frame/RzErrorGuard.h"
+#include "frame/RzXMLCh.h"
+#include "frame/RzXMLImplUtils2w.h"
+#include "frame/rz_stringstream.h"
+
+using xercesc::DOMDocument;
+using xercesc::DOMNode;
+
+namespace rzi {
+
+using rzxml_private::DocumentOf;
+using rzxml_private::FromXMLCh;
+using rzxml_private::HandleAccess;
+using rzxml_private::ImportIfForeign;
+using rzxml_private::kNodePolicy;
+using rzxml_private::Raise;
+using rzxml_private::RunGuarded;
+using rzxml_private::ToXMLCh;
+
+namespace {
+
+// The frame of every node operation: the binding check outside the guarded
+// region, then the DOM work under the node error rules.
+template <class F>
+decltype(auto) NodeOp(const CRzXMLNodeImpl2w& self, const char* context, F&& work) {
+    self.CheckInitialized(context);
+    return RunGuarded(context, kNodePolicy, std::forward<F>(work));
+}
+
+// The first child of type text, walking from the first child.
+xercesc::DOMText* FirstTextChild(const DOMNode* element) {
+    for (DOMNode* child = element->getFirstChild(); child; child = child->getNextSibling()) {
+        if (child->getNodeType() == DOMNode::TEXT_NODE) return static_cast<xercesc::DOMText*>(child);
+    }
+    return nullptr;
+}
+
+wstring WriteSubset(const DOMNode* node, bool formatted) {
+    rzxml_private::rz_basic_ostringstream<unsigned short> out(std::ios_base::out);
+    unsigned int level = 0;
+    CRzXMLImplUtils2w::BuildXMLString(out, node, level, formatted);
+    return out.str();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// CRzXMLNodeImpl2w
+
+CRzXMLNodeImpl2w::~CRzXMLNodeImpl2w() = default;
+
+void CRzXMLNodeImpl2w::CheckInitialized(const char* context) const {
+    if (!node_) Raise(context, 8, "Node was not initialized");
+}
+
+CRzXMLNodeImpl2w* CRzXMLNodeImpl2w::NewCopy() const { return new CRzXMLNodeImpl2w(*this); }
+
+wstring CRzXMLNodeImpl2w::GetName() const {
+    return NodeOp(*this, "CRzXMLNodeImpl2w::GetName()", [&] { return FromXMLCh(node_->getNodeName()); });
+}
+
+wstring CRzXMLNodeImpl2w::GetValue() const {
+    return NodeOp(*this, "CRzXMLNodeImpl2w::Value()", [&] {
+        if (node_->getNodeType() == DOMNode::ELEMENT_NODE) {
+            const xercesc::DOMText* text = FirstTextChild(node_);
+            return text ? FromXMLCh(text->getData()) : wstring();
+        }
+        return FromXMLCh(node_->getNodeValue());
+    });
+}
+
+CRzXMLNode2w::NodeType CRzXMLNodeImpl2w::GetNodeType() const {
+    CheckInitialized("CRzXMLNodeImpl2w::GetNodeType()");
+    return static_cast<CRzXMLNode2w::NodeType>(node_->getNodeType());
+}
+
+wstring CRzXMLNodeImpl2w::GetNamespaceURI() const {
+    return NodeOp(*this, "CRzXMLNodeImpl2w::GetNamespaceURI()",
+                  [&] { return FromXMLCh(node_->getNamespaceURI()); });
+}
+
+wstring CRzXMLNodeImpl2w::GetPrefix() const {
+    return NodeOp(*this, "CRzXMLNodeImpl2w::GetPrefix()", [&] { return FromXMLCh(node_->getPrefix()); });
+}
+
+bool CRzXMLNodeImpl2w::HasChildNodes() const {
+    return NodeOp(*this, "CRzXMLNodeImpl2w::HasChildNodes()", [&] { return node_->hasChildNodes(); });
+}
+
+bool CRzXMLNodeImpl2w::HasAttributes() const {
+    return NodeOp(*this, "CRzXMLNodeImpl2w::HasAttributes()", [&] { return node_->hasAttributes(); });
+}
+
+CRzXMLNodeImpl2w CRzXMLNodeImpl2w::GetParent() const {
+    return NodeOp(*this, "CRzXMLNodeImpl2w::GetParent()",
+                  [&] { return CRzXMLNodeImpl2w(node_->getParentNode()); });
+}
+
+CRzXMLNodeImpl2w CRzXMLNodeImpl2w::GetNextSibling() const {
+    return NodeOp(*this, "CRzXMLNodeImpl2w::GetNextSibling()",
+                  [&] { return CRzXMLNodeImpl2w(node_->getNextSibling()); });
+}
+
+CRzXMLNodeImpl2w CRzXMLNodeImpl2w::GetPreviousSibling() const {
+    return NodeOp(*this, "CRzXMLNodeImpl2w::GetPreviousSibling()",
+                  [&] { return CRzXMLNodeImpl2w(node_->getPreviousSibling()); });
+}
+
+CRzXMLNodeImpl2w CRzXMLNodeImpl2w::GetFirstChild() const {
+    return NodeOp(*this, "CRzXMLNodeImpl2w::GetFirstChild()",
+                  [&] { return CRzXMLNodeImpl2w(node_->getFirstChild()); });
+}
+
+CRzXMLNodeImpl2w CRzXMLNodeImpl2w::GetLastChild() const {
+    return NodeOp(*this, "CRzXMLNodeImpl2w::GetLastChild()",
+                  [&] { return CRzXMLNodeImpl2w(node_->getLastChild()); });
+}
+
+// The DOM gives a document node no owner document; the document itself is
+// taken then, so that a document node yields a deep copy of itself like any
+// other node yields a copy of its document.
+CRzXMLDocumentImpl2w CRzXMLNodeImpl2w::GetOwnerDocument() const {
+    static constexpr const char* kContext = "CRzXMLNodeImpl2w::GetOwnerDocument()";
+    return NodeOp(*this, kContext, [&] {
+        const DOMDocument* doc = DocumentOf(node_);
+        if (!doc) Raise(kContext, 1000, "DOM node is NULL");
+        return CRzXMLDocumentImpl2w(doc);
+    });
+}
+
+wstring CRzXMLNodeImpl2w::GetSubset() const {
+    return NodeOp(*this, "CRzXMLNodeImpl2w::GetSubset()", [&] { return WriteSubset(node_, false); });
+}
+
+wstring CRzXMLNodeImpl2w::GetFormattedSubset() const {
+    return NodeOp(*this, "CRzXMLNodeImpl2w::GetFormattedSubset()", [&] { return WriteSubset(node_, true); });
+}
+
+void CRzXMLNodeImpl2w::SetValue(const wstring& value) {
+    NodeOp(*this, "CRzXMLNodeImpl2w::SetValue()", [&] {
+        if (node_->getNodeType() != DOMNode::ELEMENT_NODE) {
+            node_->setNodeValue(ToXMLCh(value));
+            return;
+        }
+        if (xercesc::DOMText* text = FirstTextChild(node_)) {
+            text->setData(ToXMLCh(value));
+            return;
+        }
+        node_->appendChild(node_->getOwnerDocument()->createTextNode(ToXMLCh(value)));
+    });
+}
+
+void CRzXMLNodeImpl2w::SetPrefix(const wstring& prefix) {
+    NodeOp(*this, "CRzXMLNodeImpl2w::SetPrefix()", [&] { node_->setPrefix(ToXMLCh(prefix)); });
+}
+
+CRzXMLNodeImpl2w CRzXMLNodeImpl2w::InsertBefore(DOMNode* newChild, DOMNode* refChild) {
+    return NodeOp(*this, "CRzXMLNodeImpl2w::InsertBefore()", [&] {
+        if (!newChild) return CRzXMLNodeImpl2w();
+        DOMNode* child = ImportIfForeign(DocumentOf(node_), newChild);
+        return CRzXMLNodeImpl2w(node_->insertBefore(child, refChild));
+    });
+}
+
+CRzXMLNodeImpl2w CRzXMLNodeImpl2w::AppendChild(DOMNode* newChild) {
+    return NodeOp(*this, "CRzXMLNodeImpl2w::AppendChild()", [&] {
+        if (!newChild) return CRzXMLNodeImpl2w();
+        DOMNode* child = ImportIfForeign(DocumentOf(node_), newChild);
+        return CRzXMLNodeImpl2w(node_->appendChild(child));
+    });
+}
+
+// An empty oldChild is refused before anything changes: the parser would
+// first insert newChild at the end and only then fail to remove nothing.
+CRzXMLNodeImpl2w CRzXMLNodeImpl2w::ReplaceChild(DOMNode* newChild, DOMNode* oldChild) {
+    static constexpr const char* kContext = "CRzXMLNodeImpl2w::ReplaceChild()";
+    return NodeOp(*this, kContext, [&] {
+        if (!newChild) return CRzXMLNodeImpl2w();
+        if (!oldChild) Raise(kContext, 8, "Node was not initialized");
+        DOMNode* child = ImportIfForeign(DocumentOf(node_), newChild);
+        return CRzXMLNodeImpl2w(node_->replaceChild(child, oldChild));
+    });
+}
+
+CRzXMLNodeImpl2w CRzXMLNodeImpl2w::RemoveChild(DOMNode* oldChild) {
+    static constexpr const char* kContext = "CRzXMLNodeImpl2w::RemoveChild()";
+    return NodeOp(*this, kContext, [&] {
+        if (!oldChild) Raise(kContext, 8, "Node was not initialized");
+        return CRzXMLNodeImpl2w(node_->removeChild(oldChild));
+    });
+}
+
+void CRzXMLNodeImpl2w::AppendSubset(const wstring& text) {
+    static constexpr const char* kContext = "CRzXMLNodeImpl2w::AppendSubset()";
+    NodeOp(*this, kContext, [&] {
+        DOMNode* parsed = nullptr;
+        CRzXMLImplUtils2w::BuildDOMNodeFromXMLString(text, &parsed);
+        if (!parsed) Raise(kContext, 1000, "Parsed document node is NULL");
+        struct Release {
+            void operator()(DOMNode* n) const { n->release(); }
+        };
+        std::unique_ptr<DOMNode, Release> owned(parsed);
+        const DOMNode* element = static_cast<DOMDocument*>(parsed)->getDocumentElement();
+        if (!element) Raise(kContext, 1000, "Parsed document node is NULL");
+        node_->appendChild(DocumentOf(node_)->importNode(element, true));
+    });
+}
+
+CRzXMLNodeImpl2w CRzXMLNodeImpl2w::Clone(bool deep) const {
+    static constexpr const char* kContext = "CRzXMLNodeImpl2w::Clone()";
+    return NodeOp(*this, kContext, [&] {
+        DOMNode* clone = node_->cloneNode(deep);
+        if (!clone) Raise(kContext, 1000, "DOM node is NULL");
+        return CRzXMLNodeImpl2w(clone);
+    });
+}
+
+void CRzXMLNodeImpl2w::SelectDOMNodes(const wstring& expression, bool firstOnly,
+                                      std::vector<DOMNode*>& out) const {
+    NodeOp(*this, rzxml_private::kSelectContext,
+           [&] { rzxml_private::SelectNodesFromDOM(node_, expression, firstOnly, out); });
+}
+
+std::vector<CRzXMLNode2w> CRzXMLNodeImpl2w::SelectNodes(const wstring& expression) const {
+    std::vector<DOMNode*> nodes;
+    SelectDOMNodes(expression, false, nodes);
+    std::vector<CRzXMLNode2w> handles;
+    handles.reserve(nodes.size());
+    for (DOMNode* n : nodes) handles.push_back(HandleAccess::MakeNode(n));
+    return handles;
+}
+
+// ---------------------------------------------------------------------------
+// CRzXMLNode2w
+
+CRzXMLNode2w::CRzXMLNode2w() : impl_(new CRzXMLNodeImpl2w()) {}
+
+CRzXMLNode2w::CRzXMLNode2w(const CRzXMLNodeImpl2w& impl) : impl_(new CRzXMLNodeImpl2w(impl.GetDOMNode())) {}
+
+// A node handle refers to the other handle's node, whatever kind of handle
+// that is; copying a document handle into a node handle does not copy the tree.
+CRzXMLNode2w::CRzXMLNode2w(const CRzXMLNode2w& other) : impl_(new CRzXMLNodeImpl2w(other.impl_->GetDOMNode())) {}
+
+CRzXMLNode2w::CRzXMLNode2w(CRzXMLNodeImpl2w* ownedImpl, AdoptImpl) : impl_(ownedImpl) {}
+
+CRzXMLNode2w& CRzXMLNode2w::operator=(const CRzXMLNode2w& other) {
+    if (this != &other) ReplaceImpl(new CRzXMLNodeImpl2w(other.impl_->GetDOMNode()));
+    return *this;
+}
+
+void CRzXMLNode2w::ReplaceImpl(CRzXMLNodeImpl2w* ownedImpl) {
+    if (ownedImpl == impl_) return;
+    delete impl_;
+    impl_ = ownedImpl;
+}
+
+CRzXMLNode2w::~CRzXMLNode2w() { delete impl_; }
+
+wstring CRzXMLNode2w::GetName() const { return impl_->GetName(); }
+wstring CRzXMLNode2w::GetValue() const { return impl_->GetValue(); }
+CRzXMLNode2w::NodeType CRzXMLNode2w::GetNodeType() const { return impl_->GetNodeType(); }
+wstring CRzXMLNode2w::GetNamespaceURI() const { return impl_->GetNamespaceURI(); }
+wstring CRzXMLNode2w::GetPrefix() const { return impl_->GetPrefix(); }
+bool CRzXMLNode2w::HasChildNodes() const { return impl_->HasChildNodes(); }
+bool CRzXMLNode2w::HasAttributes() const { return impl_->HasAttributes(); }
+CRzXMLNode2w CRzXMLNode2w::GetParent() const { return CRzXMLNode2w(impl_->GetParent()); }
+CRzXMLNode2w CRzXMLNode2w::GetNextSibling() const { return CRzXMLNode2w(impl_->GetNextSibling()); }
+CRzXMLNode2w CRzXMLNode2w::GetPreviousSibling() const { return CRzXMLNode2w(impl_->GetPreviousSibling()); }
+CRzXMLNode2w CRzXMLNode2w::GetFirstChild() const { return CRzXMLNode2w(impl_->GetFirstChild()); }
+CRzXMLNode2w CRzXMLNode2w::GetLastChild() const { return CRzXMLNode2w(impl_->GetLastChild()); }
+
+CRzXMLDocument2w CRzXMLNode2w::GetOwnerDocument() const {
+    // The copy made by the implementation is handed over, not copied again.
+    return HandleAccess::AdoptDocument(new CRzXMLDocumentImpl2w(impl_->GetOwnerDocument()));
+}
+
+wstring CRzXMLNode2w::GetSubset() const { return impl_->GetSubset(); }
+wstring CRzXMLNode2w::GetFormattedSubset() const { return impl_->GetFormattedSubset(); }
+void CRzXMLNode2w::SetValue(const wstring& value) { impl_->SetValue(value); }
+void CRzXMLNode2w::SetPrefix(const wstring& prefix) { impl_->SetPrefix(prefix); }
+
+CRzXMLNode2w CRzXMLNode2w::InsertBefore(const CRzXMLNode2w& newChild, const CRzXMLNode2w& refChild) {
+    return CRzXMLNode2w(impl_->InsertBefore(HandleAccess::Node(newChild), HandleAccess::Node(refChild)));
+}
+
+CRzXMLNode2w CRzXMLNode2w::AppendChild(const CRzXMLNode2w& newChild) {
+    return CRzXMLNode2w(impl_->AppendChild(HandleAccess::Node(newChild)));
+}
+
+CRzXMLNode2w CRzXMLNode2w::ReplaceChild(const CRzXMLNode2w& newChild, const CRzXMLNode2w& oldChild) {
+    return CRzXMLNode2w(impl_->ReplaceChild(HandleAccess::Node(newChild), HandleAccess::Node(oldChild)));
+}
+
+CRzXMLNode2w CRzXMLNode2w::RemoveChild(const CRzXMLNode2w& oldChild) {
+    return CRzXMLNode2w(impl_->RemoveChild(HandleAccess::Node(oldChild)));
+}
+
+void CRzXMLNode2w::AppendSubset(const wstring& text) { impl_->AppendSubset(text); }
+
+std::vector<CRzXMLNode2w> CRzXMLNode2w::SelectNodes(const wstring& expression) const {
+    return impl_->SelectNodes(expression);
+}
+
+// Asks the selection for the first node only, so that the direct evaluator
+// can stop there.
+CRzXMLNode2w CRzXMLNode2w::SelectSingleNode(const wstring& expression) const {
+    std::vector<DOMNode*> nodes;
+    impl_->SelectDOMNodes(expression, true, nodes);
+    return HandleAccess::MakeNode(nodes.empty() ? nullptr : nodes.front());
+}
+
+CRzXMLNode2w CRzXMLNode2w::Clone(bool deep) const { return CRzXMLNode2w(impl_->Clone(deep)); }
+
+CRzXMLNodeImpl2w* CRzXMLNode2w::GetImpl() const { return impl_; }
+
+bool CRzXMLNode2w::operator==(const CRzXMLNode2w& other) const {
+    return impl_->GetDOMNode() == other.impl_->GetDOMNode();
+}
+bool CRzXMLNode2w::operator!=(const CRzXMLNode2w& other) const { return !(*this == other); }
+bool CRzXMLNode2w::operator==(const RzXMLDOMNode2w_NullPtr*) const { return impl_->GetDOMNode() == nullptr; }
+bool CRzXMLNode2w::operator!=(const RzXMLDOMNode2w_NullPtr*) const { return impl_->GetDOMNode() != nullptr; }
+
+}  // namespace rzi

@@ -1,0 +1,151 @@
+// XPath selection with Xalan-C over the parser's DOM tree.
+#include "dom/RzXPath.h"
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+
+#include <xalanc/Include/XalanMemoryManagement.hpp>
+#include <xalanc/PlatformSupport/XSLException.hpp>
+#include <xalanc/XPath/ElementPrefixResolverProxy.hpp>
+#include <xalanc/XPath/NodeRefListBase.hpp>
+#include <xalanc/XPath/XObject.hpp>
+#include <xalanc/XPath/XObjectFactoryDefault.hpp>
+#include <xalanc/XPath/XPath.hpp>
+#include <xalanc/XPath/XPathConstructionContextDefault.hpp>
+#include <xalanc/XPath/XPathEnvSupportDefault.hpp>
+#include <xalanc/XPath/XPathExecutionContextDefault.hpp>
+#include <xalanc/XPath/XPathFactoryDefault.hpp>
+#include <xalanc/XPath/XPathInit.hpp>
+#include <xalanc/XPath/XPathParserException.hpp>
+#include <xalanc/XPath/XPathProcessorImpl.hpp>
+#include <xalanc/XercesParserLiaison/XercesDOMSupport.hpp>
+#include <xalanc/XercesParserLiaison/XercesDocumentWrapper.hpp>
+#include <xalanc/XercesParserLiaison/XercesParserLiaison.hpp>
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMElement.hpp>
+
+#include "dom/RzFastPath.h"
+#include "dom/RzXMLDomImpl.h"
+#include "frame/RzErrorGuard.h"
+#include "frame/RzXMLCh.h"
+#include "frame/RzXMLImplUtils2w.h"
+
+namespace rzxml_private {
+
+namespace xalan = xalanc;
+
+namespace {
+
+// The process-wide XPath function table: made by the first selection,
+// destroyed when the library is unloaded.
+std::once_flag gXPathInitOnce;
+std::unique_ptr<xalan::XPathInit> gXPathInit;
+
+void EnsureXPathEngine() {
+    std::call_once(gXPathInitOnce, [] {
+        gXPathInit = std::make_unique<xalan::XPathInit>(xalan::XalanMemMgrs::getDefaultXercesMemMgr());
+    });
+}
+
+// The block sizes of the per-call object factory: strings, numbers, node
+// sets and node-set proxies.
+constexpr xalan::XObjectFactoryDefault::size_type kStringBlock = 10, kNumberBlock = 10, kNodeSetBlock = 10,
+                                                  kNodeProxyBlock = 5;
+
+// The processor reports compile errors by throwing; the default context also
+// prints them to the standard error stream, which a library must not do.
+class QuietConstructionContext : public xalan::XPathConstructionContextDefault {
+public:
+    using XPathConstructionContextDefault::XPathConstructionContextDefault;
+
+    void problem(eSource, eClassification classification, const xalan::XalanDOMString& msg,
+                 const xalan::Locator* locator, const xalan::XalanNode*) override {
+        if (classification == eError) throw xalan::XPathParserException(msg, getMemoryManager(), locator);
+    }
+    void problem(eSource, eClassification classification, const xalan::XalanDOMString& msg,
+                 const xalan::XalanNode*) override {
+        if (classification == eError) throw xalan::XPathParserException(msg, getMemoryManager());
+    }
+};
+
+// Over a lazily built wrapper the processor can return the nodes of a
+// union out of document order; the result is put back into it here.
+void IntoDocumentOrder(std::vector<xercesc::DOMNode*>::iterator first, std::vector<xercesc::DOMNode*>::iterator last) {
+    const auto before = [](const xercesc::DOMNode* a, const xercesc::DOMNode* b) {
+        return a != b && (a->compareDocumentPosition(b) & xercesc::DOMNode::DOCUMENT_POSITION_FOLLOWING) != 0;
+    };
+    if (!std::is_sorted(first, last, before)) std::stable_sort(first, last, before);
+}
+
+void Evaluate(const xercesc::DOMDocument* doc, const xercesc::DOMNode* context, const rzi::wstring& expression,
+              std::vector<xercesc::DOMNode*>& out) {
+    xalan::MemoryManager& memory = xalan::XalanMemMgrs::getDefaultXercesMemMgr();
+
+    // Made in this order and destroyed in reverse, all before returning.
+    xalan::XercesParserLiaison liaison(memory);
+    xalan::XercesDOMSupport domSupport(liaison);
+    // No thread safety, no up-front wrapping, no node maps: nodes are wrapped
+    // as the evaluation reaches them.
+    xalan::XercesDocumentWrapper wrapper(memory, doc, false, false, false);
+    xalan::XPathEnvSupportDefault envSupport(memory);
+    xalan::XObjectFactoryDefault objectFactory(memory, kStringBlock, kNumberBlock, kNodeSetBlock, kNodeProxyBlock);
+    xalan::XPathExecutionContextDefault executionContext(envSupport, domSupport, objectFactory);
+    xalan::XPathFactoryDefault xpathFactory(memory);
+    xalan::XPathProcessorImpl processor(memory);
+    QuietConstructionContext constructionContext(memory);
+
+    const xalan::XalanElement* namespaceContext = wrapper.mapNode(doc->getDocumentElement());
+    xalan::XalanNode* contextNode = wrapper.mapNode(context);
+
+    xalan::XPath* const xpath = xpathFactory.create();
+    const xalan::XPathGuard xpathGuard(xpathFactory, xpath);
+
+    // Prefixes resolve through the declarations in scope at the document
+    // element, both when compiling and when executing.
+    const xalan::ElementPrefixResolverProxy compileResolver(namespaceContext, envSupport, domSupport, memory);
+    // The compiled XPath keeps a pointer to its expression text: the text
+    // must outlive the evaluation.
+    const xalan::XalanDOMString expressionText(ToXMLCh(expression), memory);
+    processor.initXPath(*xpath, constructionContext, expressionText, compileResolver);
+
+    const xalan::ElementPrefixResolverProxy executeResolver(namespaceContext, envSupport, domSupport, memory);
+    const xalan::XObjectPtr result(xpath->execute(contextNode, executeResolver, executionContext));
+    if (result.null() || result->getType() != xalan::XObject::eTypeNodeSet) {
+        Raise(kSelectContext, 1010, "The specified xpath query does not return a node set.");
+    }
+    const xalan::NodeRefListBase& nodes = result->nodeset();
+    const xalan::NodeRefListBase::size_type count = nodes.getLength();
+    const std::size_t before = out.size();
+    out.reserve(before + count);
+    for (xalan::NodeRefListBase::size_type i = 0; i < count; ++i) {
+        out.push_back(const_cast<xercesc::DOMNode*>(wrapper.mapNode(nodes.item(i))));
+    }
+    IntoDocumentOrder(out.begin() + static_cast<std::ptrdiff_t>(before), out.end());
+}
+
+}  // namespace
+
+void SelectWithXalan(const xercesc::DOMNode* context, const rzi::wstring& expression,
+                     std::vector<xercesc::DOMNode*>& out) {
+    const xercesc::DOMDocument* doc = DocumentOf(context);
+    if (!doc) Raise(kSelectContext, 1010, "Document node is NULL.");
+    EnsureXPathEngine();
+    // The processor's own errors (syntax, unresolvable prefixes, unknown
+    // functions) carry its message; everything else is the caller's to convert.
+    try {
+        Evaluate(doc, context, expression, out);
+    } catch (const xalan::XSLException& e) {
+        rzi::CRzXMLImplUtils2w::ThrowXMLException(Ascii(kSelectContext), 1010, FromXMLCh(e.getMessage().c_str()));
+    }
+}
+
+void SelectNodesFromDOM(const xercesc::DOMNode* context, const rzi::wstring& expression, bool firstOnly,
+                        std::vector<xercesc::DOMNode*>& out) {
+    if (TrySelectFast(context, expression, firstOnly, out)) return;
+    const std::size_t before = out.size();
+    SelectWithXalan(context, expression, out);
+    if (firstOnly && out.size() > before + 1) out.resize(before + 1);
+}
+
+}  // namespace rzxml_private

@@ -1,0 +1,60 @@
+// Text helpers shared by the base class library layer and the cipher
+// component: the error report of the exception classes, exact UTF-8/UTF-16
+// conversion, and ASCII widening for either character type.
+#ifndef RZXML2_OUTSIDE_RZOUTSIDETEXT_H
+#define RZXML2_OUTSIDE_RZOUTSIDETEXT_H
+
+#include <string>
+
+#include "rzi/RzXMLExport.h"
+
+namespace rzxml_private {
+
+// Appends 7-bit ASCII text to a string of any code unit type.
+template <class Text>
+void AppendAscii(Text& out, const char* ascii) {
+    for (; *ascii; ++ascii) out.push_back(static_cast<typename Text::value_type>(*ascii));
+}
+
+// "Error <code> in <context>: <message>"; the " in <context>" and
+// ": <message>" parts are left out when that text is empty.
+template <class Text>
+Text ComposeErrorReport(unsigned long code, const Text& context, const Text& message) {
+    Text report;
+    report.reserve(context.size() + message.size() + 32);
+    AppendAscii(report, "Error ");
+    AppendAscii(report, std::to_string(code).c_str());
+    if (!context.empty()) {
+        AppendAscii(report, " in ");
+        report += context;
+    }
+    if (!message.empty()) {
+        AppendAscii(report, ": ");
+        report += message;
+    }
+    return report;
+}
+
+// ReportErrorMessage() and the three-text SetError() of every exception
+// class with the code/context/message accessors.
+template <class Exception>
+auto ReportOf(const Exception& e) {
+    return ComposeErrorReport(e.GetErrorCode(), e.GetErrorContext(), e.GetErrorMessage());
+}
+
+template <class Exception, class Text>
+void AssignError(Exception& e, const Text& context, unsigned long code, const Text& message) {
+    e.SetErrorContext(context);
+    e.SetErrorCode(code);
+    e.SetErrorMessage(message);
+}
+
+// UTF-16 -> UTF-8 and back through the library's transcoder, keeping zero
+// code units (the transcoder itself stops at the first one): the text is
+// converted piecewise between zeros, and a zero unit maps to a zero byte.
+std::string ToUTF8Exact(const rzi::wstring& text);
+rzi::wstring FromUTF8Exact(const std::string& bytes);
+
+}  // namespace rzxml_private
+
+#endif

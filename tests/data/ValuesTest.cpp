@@ -1,0 +1,388 @@
+// Element and attribute values: strings, typed numbers and binary values.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "DataTestSupport.h"
+#include "data/hexbincv.h"
+
+namespace {
+
+using datatest::N;
+using datatest::Raises;
+using datatest::RaisesCode;
+using datatest::Text;
+using datatest::W;
+using rzi::CRzXMLData2w;
+using rzi::wstring;
+
+std::string Fifty(const std::string& head, const std::string& tail = "") {
+    // head, then zeros up to 50 decimals after the point, then tail
+    const std::size_t point = head.find('.');
+    return head + std::string(50 - (head.size() - point - 1), '0') + tail;
+}
+
+TEST(AddData, SplitsTheAddPath) {
+    CRzXMLData2w store(W(u"<r><p/></r>"));
+    store.AddData(W(u"v"), W(u"x"));
+    store.AddData(W(u"v"), W(u"x"));
+    store.AddData(W(u"w"), W(u"p/y"));
+    store.AddData(W(u"root"), W(u"/r"));
+    store.AddData(W(u"n"), W(u"nosuch/x"));
+    store.AddData(W(u"n"), W(u"p/@k/x"));
+    EXPECT_EQ(Text(store), "<r><p><y>w</y></p><x>v</x><x>v</x>root</r>");
+    EXPECT_EQ(N(store.GetPath()), "/r");
+}
+
+TEST(AddData, ErrorsAndMissingCursor) {
+    CRzXMLData2w store(W(u"<r/>"));
+    EXPECT_TRUE(Raises([&] { store.AddData(W(u"v"), W(u"")); }, 1013, "CRzXMLDataImpl2::AddData",
+                       "Empty Path not allowed in AddData()"));
+    EXPECT_TRUE(Raises([&] { store.AddData(1L, W(u"")); }, 1013, "CRzXMLDataImpl2::AddData",
+                       "Empty Path not allowed in AddData()"));
+    EXPECT_TRUE(RaisesCode([&] { store.AddData(W(u"v"), W(u"/r/")); }, 5));
+    EXPECT_EQ(Text(store), "<r/>");
+
+    CRzXMLData2w noRoot;
+    EXPECT_TRUE(Raises([&] { noRoot.AddData(W(u"v"), W(u"x")); }, 1013, "CRzXMLDataImpl2::AddData",
+                       "Cursor not Initialized"));
+    EXPECT_TRUE(Raises([&] { noRoot.AddData(2.0, W(u"/x")); }, 1013, "CRzXMLDataImpl2::AddData",
+                       "Cursor not Initialized"));
+    EXPECT_EQ(noRoot.HasRoot(), 0);
+}
+
+TEST(AddData, UnderACursorThatIsNoElementAddsNothing) {
+    CRzXMLData2w store(W(u"<r>t</r>"));
+    store.SetCursor(store.GetCursor().GetFirstChild());
+    store.AddData(W(u"v"), W(u"x"));
+    store.CursorToRoot();
+    EXPECT_EQ(Text(store), "<r>t</r>");
+}
+
+TEST(SetData, WritesTheFirstTextChild) {
+    CRzXMLData2w mixed(W(u"<r><a>x<b/>y</a><c><b/></c></r>"));
+    mixed.SetData(W(u"z"), W(u"a"));
+    mixed.SetData(W(u"z"), W(u"c"));
+    EXPECT_EQ(Text(mixed), "<r><a>z<b/>y</a><c><b/>z</c></r>");
+    mixed.CursorTo(W(u"c"));
+    mixed.SetData(W(u"q"), W(u""));
+    EXPECT_EQ(Text(mixed), "<r><a>z<b/>y</a><c><b/>q</c></r>");
+}
+
+TEST(SetData, Errors) {
+    CRzXMLData2w noRoot;
+    EXPECT_TRUE(Raises([&] { noRoot.SetData(W(u"v"), W(u"")); }, 1013, "CRzXMLDataImpl2w::SetData",
+                       "Cursor not Initialized"));
+    EXPECT_TRUE(Raises([&] { noRoot.SetData(3L, W(u"x")); }, 1013, "CRzXMLDataImpl2w::GetElementFromXPath",
+                       "Path not found"));
+    CRzXMLData2w store(W(u"<r>t</r>"));
+    store.SetCursor(store.GetCursor().GetFirstChild());
+    EXPECT_TRUE(RaisesCode([&] { store.SetData(W(u"v"), W(u"")); }, 8));
+}
+
+TEST(GetData, ReadsTheElementValue) {
+    CRzXMLData2w store(W(u"<r><a>x<b/>y</a><c><![CDATA[c]]></c><d><!--n-->t</d></r>"));
+    wstring value = W(u"old");
+    store.GetData(value, W(u"a"));
+    EXPECT_EQ(N(value), "x");
+    store.GetData(value, W(u"c"));
+    EXPECT_EQ(N(value), "");
+    store.GetData(value, W(u"d"));
+    EXPECT_EQ(N(value), "t");
+    store.CursorTo(W(u"a"));
+    store.GetData(value, W(u""));
+    EXPECT_EQ(N(value), "x");
+    store.SetCursor(store.GetCursor().GetLastChild());
+    store.GetData(value, W(u""));
+    EXPECT_EQ(N(value), "y") << "the node rule reads a text node's own value";
+}
+
+TEST(GetData, ErrorsAndMissingCursor) {
+    CRzXMLData2w store(W(u"<r k=\"1\"/>"));
+    wstring value = W(u"kept");
+    for (const char16_t* path : {u"nosuch", u"@k"}) {
+        EXPECT_TRUE(Raises([&] { store.GetData(value, W(path)); }, 1013, "CRzXMLDataImpl2w::GetData",
+                           "Path not found"));
+    }
+    CRzXMLData2w noRoot;
+    EXPECT_TRUE(Raises([&] { noRoot.GetData(value, W(u"/r")); }, 1013, "CRzXMLDataImpl2w::GetData",
+                       "Path not found"));
+    noRoot.GetData(value, W(u""));
+    datatest::EmptyTheCursor(store);
+    store.GetData(value, W(u""));
+    EXPECT_EQ(N(value), "kept");
+}
+
+TEST(Attributes, SetAndGetByPathAndAtTheCursor) {
+    CRzXMLData2w store(W(u"<r><a/></r>"));
+    store.SetAttr(W(u"k"), W(u"1"), W(u"a"));
+    store.SetAttr(W(u"k"), W(u"2"), W(u"a"));
+    store.SetAttr(W(u"j"), W(u"<&>"), W(u""));
+    EXPECT_EQ(Text(store), "<r j=\"&lt;&amp;&gt;\"><a k=\"2\"/></r>");
+    wstring value = W(u"old");
+    store.GetAttr(W(u"k"), value, W(u"a"));
+    EXPECT_EQ(N(value), "2");
+    store.GetAttr(W(u"j"), value, W(u""));
+    EXPECT_EQ(N(value), "<&>");
+    store.GetAttr(W(u"absent"), value, W(u"a"));
+    EXPECT_EQ(N(value), "");
+
+    EXPECT_TRUE(Raises([&] { store.GetAttr(W(u"k"), value, W(u"nosuch")); }, 1013, "CRzXMLDataImpl2w::GetAttr",
+                       "Path not found"));
+    EXPECT_TRUE(Raises([&] { store.SetAttr(W(u"k"), W(u"v"), W(u"nosuch")); }, 1013,
+                       "CRzXMLDataImpl2w::GetElementFromXPath", "Path not found"));
+    EXPECT_TRUE(RaisesCode([&] { store.SetAttr(W(u"bad name"), W(u"v"), W(u"a")); }, 5));
+}
+
+TEST(Attributes, WithoutCursor) {
+    CRzXMLData2w noRoot;
+    wstring value = W(u"kept");
+    noRoot.SetAttr(W(u"k"), W(u"v"), W(u""));
+    noRoot.GetAttr(W(u"k"), value, W(u""));
+    EXPECT_EQ(N(value), "kept");
+    EXPECT_TRUE(Raises([&] { noRoot.GetAttr(W(u"k"), value, W(u"/r")); }, 1013, "CRzXMLDataImpl2w::GetAttr",
+                       "Path not found"));
+    EXPECT_EQ(noRoot.HasRoot(), 0);
+}
+
+TEST(TypedValues, WriteTheirTextForms) {
+    CRzXMLData2w store(W(u"<r/>"));
+    store.SetData(42L, W(u"/r"));
+    EXPECT_EQ(Text(store), "<r>42</r>");
+    store.SetData(-7L, W(u"/r"));
+    EXPECT_EQ(Text(store), "<r>-7</r>");
+    store.SetData(4294967295UL, W(u"/r"));
+    EXPECT_EQ(Text(store), "<r>4294967295</r>");
+    store.SetData(1.5, W(u"/r"));
+    EXPECT_EQ(Text(store), "<r>" + Fifty("1.5") + "</r>");
+    store.SetData(1.5f, W(u"/r"));
+    EXPECT_EQ(Text(store), "<r>" + Fifty("1.5") + "</r>");
+    // A float shows its widened binary value to 50 places.
+    store.SetData(0.1f, W(u"/r"));
+    EXPECT_EQ(Text(store), "<r>0.10000000149011611938476562500000000000000000000000</r>");
+    store.SetAttr(W(u"n"), 3L, W(u""));
+    store.AddData(9UL, W(u"u"));
+    store.AddData(-0.25, W(u"d"));
+    EXPECT_EQ(Text(store), "<r n=\"3\">0.10000000149011611938476562500000000000000000000000<u>9</u><d>" +
+                               Fifty("-0.25") + "</d></r>");
+}
+
+struct LongReadCase {
+    const char16_t* text;
+    bool raises;  // 1011 "Data conversion error"
+    long expected;
+};
+
+void PrintTo(const LongReadCase& c, std::ostream* os) { *os << '"' << N(W(c.text)) << '"'; }
+
+class LongReads : public ::testing::TestWithParam<LongReadCase> {};
+
+TEST_P(LongReads, FollowTheFormatAndRangeRules) {
+    const LongReadCase& c = GetParam();
+    CRzXMLData2w store(W(u"<r><v/></r>"));
+    store.SetData(W(c.text), W(u"v"));
+    long value = 12345;
+    if (c.raises) {
+        EXPECT_TRUE(Raises([&] { store.GetData(value, W(u"v")); }, 1011, "CRzXMLDataImpl::GetData()",
+                           "Data conversion error"));
+        EXPECT_EQ(value, 12345);
+    } else {
+        store.GetData(value, W(u"v"));
+        EXPECT_EQ(value, c.expected);
+    }
+    long attrValue = 12345;
+    store.SetAttr(W(u"a"), W(c.text), W(u"v"));
+    store.GetAttr(W(u"a"), attrValue, W(u"v"));
+    EXPECT_EQ(attrValue, c.raises ? 12345 : c.expected) << "GetAttr raises nothing and leaves the output";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LongReads,
+    ::testing::Values(LongReadCase{u"42", false, 42}, LongReadCase{u" 3.7xyz", false, 4},
+                      LongReadCase{u"-3.7", false, -4}, LongReadCase{u"2147483647", false, 2147483647L},
+                      LongReadCase{u"-2147483648", false, -2147483648L},
+                      LongReadCase{u"3000000000", false, 12345}, LongReadCase{u"-2147483649", false, 12345},
+                      LongReadCase{u"1e3", false, 1000}, LongReadCase{u"abc", true, 0},
+                      LongReadCase{u"", true, 0}, LongReadCase{u"123456789012345678901", true, 0},
+                      LongReadCase{u"12345678901234567890", false, 12345}));
+
+TEST(TypedValues, UnsignedRange) {
+    CRzXMLData2w store(W(u"<r><v>-1</v><w>4294967295</w><x>4294967296</x></r>"));
+    unsigned long value = 7;
+    store.GetData(value, W(u"v"));
+    EXPECT_EQ(value, 7u);
+    store.GetData(value, W(u"w"));
+    EXPECT_EQ(value, 4294967295u);
+    value = 7;
+    store.GetData(value, W(u"x"));
+    EXPECT_EQ(value, 7u);
+}
+
+TEST(TypedValues, FloatingRoundTripsAndRange) {
+    CRzXMLData2w store(W(u"<r/>"));
+    for (double d : {1.5, -0.125, 123456.75, 1e300, -1.7976931348623157e+308}) {
+        store.SetData(d, W(u"/r"));
+        double back = 0;
+        store.GetData(back, W(u"/r"));
+        EXPECT_EQ(back, d);
+    }
+    for (float f : {1.5f, 0.1f, -3.25f, 3.4028234663852886e+38f}) {
+        store.SetData(f, W(u"/r"));
+        float back = 0;
+        store.GetData(back, W(u"/r"));
+        EXPECT_EQ(back, f);
+    }
+    store.SetData(1e39, W(u"/r"));
+    float unchanged = 2.5f;
+    store.GetData(unchanged, W(u"/r"));
+    EXPECT_EQ(unchanged, 2.5f) << "beyond the float range the output stays";
+    store.SetAttr(W(u"n"), W(u"nan"), W(u"/r"));
+    double d = 4.5;
+    store.GetAttr(W(u"n"), d, W(u"/r"));
+    EXPECT_EQ(d, 4.5) << "NaN is no number in range";
+}
+
+TEST(TypedValues, OverlongTextIsNoNumber) {
+    CRzXMLData2w store(W(u"<r/>"));
+    store.SetData(W(u"1") + wstring(600, ' '), W(u"/r"));
+    long value = 5;
+    EXPECT_TRUE(Raises([&] { store.GetData(value, W(u"/r")); }, 1011, "CRzXMLDataImpl::GetData()",
+                       "Data conversion error"));
+    EXPECT_EQ(value, 5);
+}
+
+TEST(TypedValues, TypedReadsPassPathErrorsOn) {
+    CRzXMLData2w store(W(u"<r/>"));
+    double d = 0;
+    EXPECT_TRUE(Raises([&] { store.GetData(d, W(u"nosuch")); }, 1013, "CRzXMLDataImpl2w::GetData",
+                       "Path not found"));
+    EXPECT_TRUE(Raises([&] { store.GetAttr(W(u"k"), d, W(u"nosuch")); }, 1013, "CRzXMLDataImpl2w::GetAttr",
+                       "Path not found"));
+}
+
+// --- Binary values
+
+TEST(HexConverter, EncodesLowerCaseWithPrefix) {
+    const unsigned char bytes[] = {0x41, 0xff, 0x00, 0x0a};
+    EXPECT_EQ(N(rzxml_private::hexbincv::Encode(bytes, 4)), "0x41ff000a");
+    EXPECT_EQ(N(rzxml_private::hexbincv::Encode(bytes, 0)), "0x");
+}
+
+struct DecodeCase {
+    const char16_t* text;
+    bool valid;
+    std::string bytes;
+};
+
+void PrintTo(const DecodeCase& c, std::ostream* os) { *os << '"' << N(W(c.text)) << '"'; }
+
+class HexDecoding : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(HexDecoding, AcceptsOnlyPrefixedHexDigits) {
+    const DecodeCase& c = GetParam();
+    if (c.valid) {
+        EXPECT_EQ(rzxml_private::hexbincv::Decode(W(c.text)), c.bytes);
+    } else {
+        EXPECT_TRUE(Raises([&] { rzxml_private::hexbincv::Decode(W(c.text)); }, 1002,
+                           "CRzXMLDataImpl::GetBinaryData()", "Invalid Binary Data"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, HexDecoding,
+    ::testing::Values(DecodeCase{u"0x41FF", true, "\x41\xff"}, DecodeCase{u"0x41ff", true, "\x41\xff"},
+                      DecodeCase{u"0x", true, ""}, DecodeCase{u"0x414", true, "\x41"},
+                      DecodeCase{u"0x00", true, std::string(1, '\0')}, DecodeCase{u"0X41", false, ""},
+                      DecodeCase{u"41", false, ""}, DecodeCase{u"", false, ""}, DecodeCase{u"0", false, ""},
+                      DecodeCase{u" 0x41", false, ""}, DecodeCase{u"0x4 1", false, ""},
+                      DecodeCase{u"0x4g", false, ""}, DecodeCase{u"0x41z", false, ""},
+                      DecodeCase{u"0x\u0661\u0662", false, ""}));
+
+TEST(BinaryValues, StringsRoundTripThroughTheirUtf8Bytes) {
+    CRzXMLData2w store(W(u"<r><x/></r>"));
+    store.SetBinaryData(W(u"AB"), W(u"x"));
+    EXPECT_EQ(Text(store), "<r><x>0x4142</x></r>");
+    wstring back;
+    store.GetBinaryData(back, W(u"x"));
+    EXPECT_EQ(N(back), "AB");
+    store.SetBinaryData(W(u"\u00e9"), W(u"x"));
+    EXPECT_EQ(Text(store), "<r><x>0xc3a9</x></r>");
+    store.GetBinaryData(back, W(u"x"));
+    EXPECT_EQ(back, W(u"\u00e9"));
+    store.SetBinaryData(W(u""), W(u"x"));
+    EXPECT_EQ(Text(store), "<r><x>0x</x></r>");
+    back = W(u"old");
+    store.GetBinaryData(back, W(u"x"));
+    EXPECT_TRUE(back.empty());
+}
+
+TEST(BinaryValues, AddAddsAndSetReplaces) {
+    CRzXMLData2w store(W(u"<r/>"));
+    store.AddBinaryData(W(u"A"), W(u"b"));
+    store.AddBinaryData(W(u"B"), W(u"b"));
+    EXPECT_EQ(Text(store), "<r><b>0x41</b><b>0x42</b></r>");
+    store.SetBinaryData(W(u"C"), W(u"b"));
+    store.SetBinaryData(W(u"D"), W(u"b"));
+    EXPECT_EQ(Text(store), "<r><b>0x44</b><b>0x42</b></r>");
+    EXPECT_TRUE(Raises([&] { store.AddBinaryData(W(u"A"), W(u"")); }, 1013, "CRzXMLDataImpl2::AddData",
+                       "Empty Path not allowed in AddData()"));
+}
+
+TEST(BinaryValues, ReadingMalformedOrMissingValues) {
+    CRzXMLData2w store(W(u"<r><e/><u>0X41</u><v>41</v><w>0xzz</w></r>"));
+    wstring back = W(u"kept");
+    for (const char16_t* path : {u"e", u"u", u"v", u"w"}) {
+        EXPECT_TRUE(Raises([&] { store.GetBinaryData(back, W(path)); }, 1002, "CRzXMLDataImpl::GetBinaryData()",
+                           "Invalid Binary Data"))
+            << N(W(path));
+    }
+    EXPECT_EQ(N(back), "kept");
+    EXPECT_TRUE(Raises([&] { store.GetBinaryData(back, W(u"nosuch")); }, 1013, "CRzXMLDataImpl2w::GetData",
+                       "Path not found"));
+}
+
+TEST(BinaryValues, ByteBuffersStoreTheBytesThemselves) {
+    CRzXMLData2w store(W(u"<r><x/></r>"));
+    const unsigned char bytes[] = {0x00, 0x80, 0xff, 0x41};
+    store.SetBinaryData(bytes, 3, W(u"x"));  // the fourth byte is not read
+    EXPECT_EQ(Text(store), "<r><x>0x0080ff</x></r>");
+    store.AddBinaryData(bytes + 3, 1, W(u"y"));
+    EXPECT_EQ(Text(store), "<r><x>0x0080ff</x><y>0x41</y></r>");
+    store.AddBinaryData(nullptr, 10, W(u"z"));
+    EXPECT_EQ(Text(store), "<r><x>0x0080ff</x><y>0x41</y><z>0x</z></r>");
+
+    unsigned char buffer[8];
+    std::memset(buffer, 0xee, sizeof buffer);
+    unsigned long count = 8;
+    store.GetBinaryData(buffer, count, W(u"x"));
+    EXPECT_EQ(count, 3u);
+    EXPECT_EQ(std::memcmp(buffer, bytes, 3), 0);
+    EXPECT_EQ(buffer[3], 0xee);
+
+    // A buffer too small receives what fits and keeps its count.
+    std::memset(buffer, 0xee, sizeof buffer);
+    count = 1;
+    store.GetBinaryData(buffer, count, W(u"x"));
+    EXPECT_EQ(count, 1u);
+    EXPECT_EQ(buffer[0], 0x00);
+    EXPECT_EQ(buffer[1], 0xee);
+
+    count = 4;
+    store.GetBinaryData(nullptr, count, W(u"x"));
+    EXPECT_EQ(count, 0u);
+}
+
+TEST(BinaryValues, StringWrittenValueReadsBackAsItsUtf8Bytes) {
+    CRzXMLData2w store(W(u"<r><x/></r>"));
+    store.SetBinaryData(W(u"\u00e9!"), W(u"x"));
+    unsigned char buffer[4] = {};
+    unsigned long count = sizeof buffer;
+    store.GetBinaryData(buffer, count, W(u"x"));
+    ASSERT_EQ(count, 3u);
+    EXPECT_EQ(buffer[0], 0xc3);
+    EXPECT_EQ(buffer[1], 0xa9);
+    EXPECT_EQ(buffer[2], '!');
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+// Writing documents to files, plain and encrypted, and the encrypted
+// strings and subsets.
+#include <sys/stat.h>
+
+#include <functional>
+
+#include "dom_test_util.h"
+
+namespace domtest {
+namespace {
+
+constexpr const char* kWriteContext = "CRzXMLDataImpl::WriteToFile";
+constexpr const char* kDeclaration = "<?xml version='1.0' encoding='utf-8'?>";
+
+wstring Wide(const std::string& utf8) { return rzi::gXMLImplUtils.TranscodeFromUTF8(utf8); }
+
+class FileTest : public DomTest {
+protected:
+    void SetUp() override { Load(u"<r a='\u00e9 &amp; &quot;'>\n  <b>x &lt; y</b><!--c--><?pi d?>\U0001F600</r>"); }
+
+    // Both write operations, which behave alike on this platform.
+    using Writer = std::function<void(const CRzXMLDocument2w&, const std::string&, long)>;
+    static std::vector<std::pair<const char*, Writer>> Writers() {
+        return {{"WriteToFile", [](const CRzXMLDocument2w& d, const std::string& f, long o) { d.WriteToFile(f, o); }},
+                {"WriteToFileBinary",
+                 [](const CRzXMLDocument2w& d, const std::string& f, long o) { d.WriteToFileBinary(f, o); }}};
+    }
+
+    ScratchDir dir;
+};
+
+TEST_F(FileTest, FileHoldsTheDeclarationAndTheCompactTextInUtf8) {
+    for (const auto& [name, write] : Writers()) {
+        const std::string file = dir.Path(std::string(name) + ".xml");
+        write(doc, file, 0);
+        EXPECT_EQ(ReadBytes(file), kDeclaration + doc.GetUTF8Subset()) << name;
+    }
+}
+
+TEST_F(FileTest, WrittenFileLoadsBackToAnEqualTree) {
+    for (const auto& [name, write] : Writers()) {
+        const std::string file = dir.Path(std::string(name) + ".xml");
+        write(doc, file, 1);
+        CRzXMLDocument2w back;
+        back.Load(Wide(file));
+        EXPECT_EQ(N(back.GetSubset()), Text()) << name;
+        // Writing the loaded tree again gives the same bytes.
+        const std::string again = dir.Path(std::string(name) + "-again.xml");
+        write(back, again, 0);
+        EXPECT_EQ(ReadBytes(again), ReadBytes(file)) << name;
+    }
+}
+
+TEST_F(FileTest, OverwriteRules) {
+    for (const auto& [name, write] : Writers()) {
+        const std::string file = dir.Path(std::string(name) + ".xml");
+        WriteBytes(file, "old contents");
+        EXPECT_TRUE(RaisesXML([&] { write(doc, file, 0); }, 1015, kWriteContext, "File already exists")) << name;
+        EXPECT_EQ(ReadBytes(file), "old contents");
+        write(doc, file, 1);
+        EXPECT_EQ(ReadBytes(file), kDeclaration + doc.GetUTF8Subset());
+    }
+    EXPECT_EQ(dir.EntryCount(), 2u);  // no temporary files left behind
+}
+
+TEST_F(FileTest, ReplacingKeepsThePermissionsOfTheFile) {
+    const std::string file = dir.Path("mode.xml");
+    WriteBytes(file, "old");
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    doc.WriteToFile(file, 1);
+    struct stat st;
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(FileTest, WritingThroughASymbolicLinkReplacesItsTarget) {
+    const std::string target = dir.Path("target.xml");
+    const std::string link = dir.Path("link.xml");
+    WriteBytes(target, "old");
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    doc.WriteToFile(link, 1);
+    EXPECT_EQ(ReadBytes(target), kDeclaration + doc.GetUTF8Subset());
+    struct stat st;
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+// A document that cannot be written leaves the file as it was.
+TEST_F(FileTest, ADocumentWithADoctypeLeavesTheFileIntact) {
+    CRzXMLDocument2w withDoctype;
+    withDoctype.LoadXML(W(u"<!DOCTYPE r [<!ELEMENT r ANY>]><r/>"));
+    for (const auto& [name, write] : Writers()) {
+        const std::string file = dir.Path(std::string(name) + ".xml");
+        WriteBytes(file, "old contents");
+        EXPECT_TRUE(RaisesXML([&] { write(withDoctype, file, 1); }, 1010, "CRzXMLDataImpl::BuildXMLString()",
+                              "Invalid DOM Node Type"))
+            << name;
+        EXPECT_EQ(ReadBytes(file), "old contents");
+        const std::string fresh = dir.Path(std::string(name) + "-fresh.xml");
+        EXPECT_TRUE(RaisesXML([&] { write(withDoctype, fresh, 0); }, 1010, "CRzXMLDataImpl::BuildXMLString()",
+                              "Invalid DOM Node Type"));
+        EXPECT_FALSE(std::filesystem::exists(fresh));
+    }
+    EXPECT_EQ(dir.EntryCount(), 2u);
+}
+
+TEST_F(FileTest, UnwritableTargetsRaise1016) {
+    for (const auto& [name, write] : Writers()) {
+        EXPECT_TRUE(RaisesXML([&] { write(doc, dir.Path("no/such/folder.xml"), 1); }, 1016, kWriteContext,
+                              "Failed to open file"))
+            << name;
+        // A folder in the way cannot be replaced by a file.
+        std::filesystem::create_directory(dir.Path("folder"));
+        EXPECT_TRUE(RaisesXML([&] { write(doc, dir.Path("folder"), 1); }, 1016, kWriteContext,
+                              "Failed to open file"))
+            << name;
+    }
+    EXPECT_EQ(dir.EntryCount(), 1u);
+}
+
+TEST_F(FileTest, AnEmptyDocumentWritesOnlyTheDeclaration) {
+    CRzXMLDocument2w empty;
+    empty.WriteToFile(dir.Path("empty.xml"), 0);
+    EXPECT_EQ(ReadBytes(dir.Path("empty.xml")), kDeclaration);
+}
+
+// ---------------------------------------------------------------------------
+// Encrypted files, strings and subsets
+
+const wstring kKey = W(u"correct horse battery staple");
+
+TEST_F(FileTest, EncryptedFileRoundTrip) {
+    const std::string file = dir.Path("doc.enc");
+    doc.WriteToEncryptedFile(file, 0, kKey);
+    const std::string bytes = ReadBytes(file);
+    EXPECT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.find("<r"), std::string::npos);  // nothing readable
+    CRzXMLDocument2w back;
+    back.LoadEncrypted(Wide(file), kKey);
+    EXPECT_EQ(N(back.GetSubset()), Text());
+}
+
+TEST_F(FileTest, EncryptedFileErrorsBecomeLibraryErrors) {
+    const std::string file = dir.Path("doc.enc");
+    doc.WriteToEncryptedFile(file, 0, kKey);
+    CRzXMLDocument2w back;
+    back.LoadXML(W(u"<keep/>"));
+    // The cipher's own context, code and message, as a library exception.
+    EXPECT_TRUE(RaisesXML([&] { back.LoadEncrypted(Wide(file), W(u"wrong key")); }, 2003,
+                          "CRzAESW::DecryptFileToBuffer()", "Decryption failed: wrong key or damaged cipher text"));
+    EXPECT_EQ(N(back.GetSubset()), "<keep/>");
+    // The file write names the document's operation instead.
+    EXPECT_TRUE(RaisesXML([&] { doc.WriteToEncryptedFile(dir.Path("no/such/doc.enc"), 1, kKey); }, 1016,
+                          "CRzXMLDocument2w::WriteToEncryptedFile()", "Failed to open file"));
+    EXPECT_TRUE(RaisesXML([&] { doc.WriteToEncryptedFile(file, 0, kKey); }, 1015,
+                          "CRzXMLDocument2w::WriteToEncryptedFile()", "File already exists"));
+    EXPECT_NO_THROW(doc.WriteToEncryptedFile(file, 1, kKey));
+}
+
+TEST_F(FileTest, EncryptedStringRoundTrip) {
+    const std::string cipherText = doc.GetEncryptedSubset(kKey);
+    EXPECT_FALSE(cipherText.empty());
+    EXPECT_EQ(cipherText.find("<r"), std::string::npos);
+    CRzXMLDocument2w back;
+    back.LoadXMLEncrypted(cipherText, kKey);
+    EXPECT_EQ(N(back.GetSubset()), Text());
+    CRzXMLDocument2w appended;
+    appended.AppendEncryptedSubset(cipherText, kKey);
+    EXPECT_EQ(N(appended.GetSubset()), Text());
+    back.LoadXML(W(u"<keep/>"));
+    EXPECT_TRUE(RaisesXML([&] { back.LoadXMLEncrypted(cipherText, W(u"wrong key")); }, 2003,
+                          "CRzAESW::DecryptString()", "Decryption failed: wrong key or damaged cipher text"));
+    EXPECT_TRUE(RaisesXML([&] { back.AppendEncryptedSubset(cipherText, W(u"wrong key")); }, 2003,
+                          "CRzAESW::DecryptString()", "Decryption failed: wrong key or damaged cipher text"));
+    EXPECT_EQ(N(back.GetSubset()), "<keep/>");
+}
+
+// Empty texts skip the cipher: an empty key, which the cipher refuses, is
+// then never looked at.
+TEST_F(FileTest, EmptyTextsSkipTheCipher) {
+    EXPECT_TRUE(RaisesXML([&] { doc.GetEncryptedSubset(W(u"")); }, 2001, "CRzAESW::SetKey()",
+                          "The key must not be empty"));
+    CRzXMLDocument2w empty;
+    EXPECT_EQ(empty.GetEncryptedSubset(W(u"")), "");
+    EXPECT_TRUE(RaisesXML([&] { empty.LoadXMLEncrypted("", W(u"")); }, 1009, "CRzXMLDocumentImpl2w::LoadXML()",
+                          "Parse error: [", Match::kPrefix));
+    EXPECT_TRUE(RaisesXML([&] { empty.AppendEncryptedSubset("", W(u"")); }, 1009,
+                          "CRzXMLImplUtils2w::BuildDOMNodeFromXMLString()", "Parse error: [", Match::kPrefix));
+}
+
+}  // namespace
+}  // namespace domtest

@@ -1,0 +1,196 @@
+// XPath selection: results, order, namespaces, node kinds and errors. Each
+// case runs through the node handles and through the Xalan evaluator alone,
+// so that both routes are held to the same results.
+#include <vector>
+
+#include "dom/RzXPath.h"
+#include "dom_test_util.h"
+
+namespace domtest {
+namespace {
+
+constexpr char16_t kDocument[] =
+    u"<r xmlns:p='urn:p'><a id='1'/><b id='2'><p:c id='4'/></b><a id='3'/>"
+    u"<q:d xmlns:q='urn:q' id='5'/>t<!--k--></r>";
+
+// What a selected node is: its compact text, or name and value for nodes
+// that the writer does not write.
+std::string Describe(const CRzXMLNode2w& node) {
+    switch (node.GetNodeType()) {
+        case CRzXMLNode2w::ATTRIBUTE_NODE:
+            return "@" + N(node.GetName()) + "=" + N(node.GetValue());
+        case CRzXMLNode2w::TEXT_NODE:
+            return "text:" + N(node.GetValue());
+        default:
+            return N(node.GetSubset());
+    }
+}
+
+std::vector<std::string> Describe(const std::vector<CRzXMLNode2w>& nodes) {
+    std::vector<std::string> out;
+    for (const auto& n : nodes) out.push_back(Describe(n));
+    return out;
+}
+
+std::vector<std::string> DescribeDOM(const std::vector<xercesc::DOMNode*>& nodes) {
+    std::vector<std::string> out;
+    for (xercesc::DOMNode* n : nodes) out.push_back(Describe(rzxml_private::HandleAccess::MakeNode(n)));
+    return out;
+}
+
+class XPathTest : public DomTest {
+protected:
+    void SetUp() override { Load(kDocument); }
+    // The context node: the document for an empty text, else the first node
+    // that the expression selects from the document.
+    CRzXMLNode2w Context(const char16_t* from) const { return *from ? Select(from) : CRzXMLNode2w(doc); }
+};
+
+const std::string kA1 = "<a id=\"1\"/>", kB2 = "<b id=\"2\"><p:c id=\"4\"/></b>", kC4 = "<p:c id=\"4\"/>",
+                  kA3 = "<a id=\"3\"/>", kD5 = "<q:d id=\"5\" xmlns:q=\"urn:q\"/>";
+
+TEST_F(XPathTest, SelectionsGiveTheNodesInDocumentOrder) {
+    const struct {
+        const char16_t* from;
+        const char16_t* expression;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {u"", u"/r/a", {kA1, kA3}},
+        {u"/r", u"a", {kA1, kA3}},
+        {u"", u"a", {}},
+        {u"", u"/r/zz", {}},
+        {u"", u"/r/b/p:c", {kC4}},
+        {u"", u"//p:c", {kC4}},
+        {u"/r/b", u"p:c", {kC4}},
+        {u"", u"/r/a/@id", {"@id=1", "@id=3"}},
+        {u"", u"/r/@id", {}},
+        {u"", u"//*[@id > 2]", {kC4, kA3, kD5}},
+        {u"", u"/r/b | /r/a", {kA1, kB2, kA3}},
+        {u"", u"/r/text()", {"text:t"}},
+        {u"", u"/r/comment()", {"<!--k-->"}},
+        {u"/r/a", u"following-sibling::*", {kB2, kA3, kD5}},
+        {u"/r/a[2]", u"preceding-sibling::*[1]", {kB2}},
+        {u"/r/a/@id", u"..", {kA1}},
+        {u"", u"/r/*[local-name()='d']", {kD5}},
+        {u"", u"/r/a[@id='3']", {kA3}},
+        {u"", u"/r/*[2]/*", {kC4}},
+    };
+    for (const auto& c : cases) {
+        const CRzXMLNode2w from = Context(c.from);
+        ASSERT_TRUE(from != 0) << N(W(c.from));
+        const std::vector<CRzXMLNode2w> viaHandle = from.SelectNodes(W(c.expression));
+        EXPECT_EQ(Describe(viaHandle), c.expected) << N(W(c.expression));
+        std::vector<xercesc::DOMNode*> viaXalan;
+        rzxml_private::SelectWithXalan(rzxml_private::HandleAccess::Node(from), W(c.expression), viaXalan);
+        EXPECT_EQ(DescribeDOM(viaXalan), c.expected) << N(W(c.expression));
+        // The handles refer to the tree's own nodes.
+        for (std::size_t i = 0; i < viaHandle.size() && i < viaXalan.size(); ++i) {
+            EXPECT_EQ(rzxml_private::HandleAccess::Node(viaHandle[i]), viaXalan[i]);
+        }
+        const CRzXMLNode2w single = from.SelectSingleNode(W(c.expression));
+        if (c.expected.empty()) {
+            EXPECT_TRUE(single == 0) << N(W(c.expression));
+        } else {
+            ASSERT_TRUE(single != 0) << N(W(c.expression));
+            EXPECT_TRUE(single == viaHandle.front()) << N(W(c.expression));
+        }
+    }
+}
+
+TEST_F(XPathTest, HandlesAreThoseOfTheTreeNodes) {
+    const CRzXMLNode2w r = doc.GetFirstChild();
+    const std::vector<CRzXMLNode2w> as = doc.SelectNodes(W(u"/r/a"));
+    ASSERT_EQ(as.size(), 2u);
+    EXPECT_TRUE(as[0] == r.GetFirstChild());
+    EXPECT_TRUE(as[1] == r.GetFirstChild().GetNextSibling().GetNextSibling());
+    EXPECT_TRUE(doc.SelectSingleNode(W(u"/r/a")) == as[0]);
+    EXPECT_EQ(doc.SelectSingleNode(W(u"/r/a/@id")).GetNodeType(), CRzXMLNode2w::ATTRIBUTE_NODE);
+    // Selected nodes are live: changing one changes the document.
+    CRzXMLNode2w a = as[1];
+    a.SetValue(W(u"v"));
+    EXPECT_NE(Text().find("<a id=\"3\">v</a>"), std::string::npos);
+}
+
+TEST_F(XPathTest, FirstOnlyKeepsTheFirstNodeOfTheProcessor) {
+    std::vector<xercesc::DOMNode*> all, first;
+    const xercesc::DOMNode* context = rzxml_private::HandleAccess::Node(doc);
+    rzxml_private::SelectNodesFromDOM(context, W(u"/r/b | /r/a[@id='3'] | //p:c"), false, all);
+    rzxml_private::SelectNodesFromDOM(context, W(u"/r/b | /r/a[@id='3'] | //p:c"), true, first);
+    EXPECT_EQ(DescribeDOM(all), (std::vector<std::string>{kB2, kC4, kA3}));
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0], all[0]);
+}
+
+const char* const kNotANodeSet = "The specified xpath query does not return a node set.";
+
+TEST_F(XPathTest, ExpressionsThatAreNoNodeSetRaise1010) {
+    for (const char16_t* expression : {u"count(/r/a)", u"string(/r/a)", u"true()", u"1 + 1", u"name(/r)"}) {
+        EXPECT_TRUE(RaisesXML([&] { doc.SelectNodes(W(expression)); }, 1010, "CRzXMLNodeImpl2w::SelectNodes()",
+                              kNotANodeSet))
+            << N(W(expression));
+        EXPECT_TRUE(RaisesXML([&] { doc.SelectSingleNode(W(expression)); }, 1010,
+                              "CRzXMLNodeImpl2w::SelectNodes()", kNotANodeSet))
+            << N(W(expression));
+    }
+}
+
+// Syntax errors, unknown functions and prefixes that are not declared at
+// the document element raise 1010 with the processor's message.
+TEST_F(XPathTest, ProcessorErrorsRaise1010WithItsMessage) {
+    for (const char16_t* expression : {u"/r/[", u"/r/a[", u"//q:d", u"/r/nope:x", u"nofunction()", u")"}) {
+        for (const bool viaXalan : {false, true}) {
+            try {
+                if (viaXalan) {
+                    std::vector<xercesc::DOMNode*> out;
+                    rzxml_private::SelectWithXalan(rzxml_private::HandleAccess::Node(doc), W(expression), out);
+                } else {
+                    doc.SelectNodes(W(expression));
+                }
+                ADD_FAILURE() << "no error for " << N(W(expression));
+            } catch (const CRzXMLException2w& e) {
+                EXPECT_EQ(e.GetErrorCode(), 1010u) << N(W(expression));
+                EXPECT_EQ(N(e.GetErrorContext()), "CRzXMLNodeImpl2w::SelectNodes()");
+                EXPECT_FALSE(e.GetErrorMessage().empty()) << N(W(expression));
+                EXPECT_NE(N(e.GetErrorMessage()), kNotANodeSet);
+            }
+        }
+    }
+}
+
+TEST_F(XPathTest, PrefixesResolveAtTheDocumentElementNotAtTheContext) {
+    // q is declared on d itself: even from d, q does not resolve.
+    const CRzXMLNode2w d = Select(u"/r/*[local-name()='d']");
+    ASSERT_TRUE(d != 0);
+    EXPECT_TRUE(RaisesXML([&] { d.SelectNodes(W(u"self::q:d")); }, 1010, "CRzXMLNodeImpl2w::SelectNodes()", "",
+                          Match::kPrefix));
+    EXPECT_EQ(d.SelectNodes(W(u"self::*")).size(), 1u);
+    // A prefix bound to another namespace at the document element selects
+    // by namespace, not by the prefix text.
+    Load(u"<r xmlns:x='urn:p'><p:c xmlns:p='urn:p'/><c/></r>");
+    EXPECT_EQ(Describe(doc.SelectNodes(W(u"/r/x:c"))), (std::vector<std::string>{"<p:c xmlns:p=\"urn:p\"/>"}));
+}
+
+TEST_F(XPathTest, DocumentsWithoutElementsSelectNothing) {
+    CRzXMLDocument2w empty;
+    EXPECT_TRUE(empty.SelectNodes(W(u"/r")).empty());
+    EXPECT_TRUE(empty.SelectNodes(W(u"//*")).empty());
+    EXPECT_TRUE(empty.SelectSingleNode(W(u"/*")) == 0);
+}
+
+TEST_F(XPathTest, SelectionChangesNothing) {
+    const std::string before = Text();
+    doc.SelectNodes(W(u"//*"));
+    EXPECT_TRUE(RaisesXML([&] { doc.SelectNodes(W(u"count(//*)")); }, 1010, "CRzXMLNodeImpl2w::SelectNodes()",
+                          kNotANodeSet));
+    EXPECT_EQ(Text(), before);
+}
+
+TEST_F(XPathTest, DetachedNodesAreSelectedFrom) {
+    // A node outside the tree (a fresh clone) is still a context node of its document.
+    CRzXMLNode2w clone = Select(u"/r/b").Clone(true);
+    ASSERT_TRUE(clone.GetParent() == 0);
+    EXPECT_EQ(Describe(clone.SelectNodes(W(u"*"))), (std::vector<std::string>{kC4}));
+}
+
+}  // namespace
+}  // namespace domtest

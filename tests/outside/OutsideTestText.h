@@ -1,0 +1,32 @@
+// Text helpers of the outside component tests: one traits type per text
+// type, so that the wide and narrow classes run the same test cases.
+#ifndef RZXML2_TESTS_OUTSIDE_OUTSIDETESTTEXT_H
+#define RZXML2_TESTS_OUTSIDE_OUTSIDETESTTEXT_H
+
+#include <string>
+
+#include "rzi/RzXMLExport.h"
+
+namespace outside_test {
+
+struct WideText {
+    using Text = rzi::wstring;
+    using Unit = unsigned short;
+    static Text T(const char* ascii) {
+        Text out;
+        while (*ascii) out.push_back(static_cast<unsigned char>(*ascii++));
+        return out;
+    }
+};
+
+struct NarrowText {
+    using Text = std::string;
+    using Unit = char;
+    static Text T(const char* ascii) { return ascii; }
+};
+
+inline rzi::wstring W(const char16_t* text) { return rzi::MakeWString(text); }
+
+}  // namespace outside_test
+
+#endif
