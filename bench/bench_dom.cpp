@@ -4,6 +4,7 @@
 //   LoadXML          vs a raw XercesDOMParser parse of the same UTF-16 bytes
 //   GetSubset        vs Xerces' DOMLSSerializer on the same tree
 //   SelectSingleNode vs a raw Xalan evaluation with a fresh document wrapper
+//                    (the library's direct evaluator answers simple paths)
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -162,7 +163,10 @@ void BM_SelectSingleNode_RawXalan(benchmark::State& state) {
     for (auto _ : state) {
         xalanc::XercesParserLiaison liaison(memory);
         xalanc::XercesDOMSupport support(liaison);
-        xalanc::XercesDocumentWrapper wrapper(memory, dom, false, false, false);
+        // Built with its indexes, as the parser liaison builds it by default:
+        // a lazily built wrapper orders large node sets by tree walks and
+        // does not finish on the 1 MB document.
+        xalanc::XercesDocumentWrapper wrapper(memory, dom, false, true, true);
         xalanc::XPathEvaluator evaluator(memory);
         xalanc::XalanNode* node =
             evaluator.selectSingleNode(support, &wrapper, rzxml_private::ToXMLCh(kSimplePath), wrapper.getDocumentElement());
@@ -171,7 +175,19 @@ void BM_SelectSingleNode_RawXalan(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// An expression the direct evaluator leaves to Xalan.
+void BM_SelectSingleNode_LibraryXalanRoute(benchmark::State& state) {
+    const rzi::CRzXMLDocument2w& doc = SelectionDocument(static_cast<int>(state.range(0)));
+    const rzi::wstring expression = rzi::MakeWString(u"(/catalog/item/price | /catalog/item/name)[1]");
+    for (auto _ : state) {
+        rzi::CRzXMLNode2w node = doc.SelectSingleNode(expression);
+        benchmark::DoNotOptimize(node.GetImpl());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 BENCHMARK(BM_SelectSingleNode_Library)->Arg(0)->Arg(1);
+BENCHMARK(BM_SelectSingleNode_LibraryXalanRoute)->Arg(0)->Arg(1);
 BENCHMARK(BM_SelectSingleNode_RawXalan)->Arg(0)->Arg(1);
 
 }  // namespace

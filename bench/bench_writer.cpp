@@ -1,11 +1,13 @@
 // The library's XML writer against the engine's own serializer on the same
-// tree of about 1 MB. Throughput is counted in bytes of the source text, so
-// the MB/s figures of both compare the time per tree.
+// tree of about 1 MB, compact and formatted (pretty-printed). Throughput is
+// counted in bytes of the source text, so the MB/s figures of all compare
+// the time per tree.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include <xercesc/dom/DOM.hpp>
+#include <xercesc/util/XMLUni.hpp>
 
 #include "frame/RzXMLImplUtils2w.h"
 #include "frame/rz_stringstream.h"
@@ -65,10 +67,11 @@ void BuildXMLString(benchmark::State& state, bool formatted) {
 void BM_BuildXMLString(benchmark::State& state) { BuildXMLString(state, false); }
 void BM_BuildXMLStringFormatted(benchmark::State& state) { BuildXMLString(state, true); }
 
-void BM_DOMLSSerializerWriteToString(benchmark::State& state) {
+void WriteToString(benchmark::State& state, bool prettyPrint) {
     const Tree& tree = SharedTree();
     xercesc::DOMImplementation* impl = xercesc::DOMImplementationRegistry::getDOMImplementation(u"LS");
     xercesc::DOMLSSerializer* serializer = static_cast<xercesc::DOMImplementationLS*>(impl)->createLSSerializer();
+    serializer->getDomConfig()->setParameter(xercesc::XMLUni::fgDOMWRTFormatPrettyPrint, prettyPrint);
     for (auto _ : state) {
         XMLCh* text = serializer->writeToString(tree.document->getDocumentElement());
         benchmark::DoNotOptimize(text);
@@ -78,9 +81,13 @@ void BM_DOMLSSerializerWriteToString(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * tree.sourceBytes));
 }
 
+void BM_DOMLSSerializerWriteToString(benchmark::State& state) { WriteToString(state, false); }
+void BM_DOMLSSerializerWriteToStringPrettyPrint(benchmark::State& state) { WriteToString(state, true); }
+
 BENCHMARK(BM_BuildXMLString)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildXMLStringFormatted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DOMLSSerializerWriteToString)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DOMLSSerializerWriteToStringPrettyPrint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -28,10 +28,9 @@
 // predicates before it. Results come out in document order without
 // duplicates; nothing is cached between calls.
 //
-// A result that holds both a node and one of its ancestors (only '//' paths
-// produce one) is declined: over a Xerces document wrapped without an index
-// the processor orders an ancestor after its descendants, so such results
-// are left to it.
+// Document order leaves the order of the attributes of one element to the
+// implementation; an attribute step that selects two or more attributes of
+// one element is left to the processor, whose order is the reference.
 #include "dom/RzFastPath.h"
 
 #include <array>
@@ -347,19 +346,33 @@ const XMLCh* LocalNameOf(const DOMNode* node) {
     return local && *local ? local : node->getNodeName();
 }
 
-bool MatchName(NameTest& test, const DOMNode* node) {
-    if (test.kind == TestKind::AnyName) return true;
+bool MatchNamespace(const NameTest& test, const DOMNode* node) {
     const XMLCh* uri = node->getNamespaceURI();
-    if (test.kind == TestKind::Local) {
-        if (uri && *uri) return false;
-    } else if (!uri || !xercesc::XMLString::equals(uri, test.uri)) {
-        return false;
-    }
-    const XMLCh* local = LocalNameOf(node);
+    if (test.kind == TestKind::Local) return !uri || !*uri;
+    return uri && xercesc::XMLString::equals(uri, test.uri);
+}
+
+// Whether local (the node's local name as the processor reads it) passes
+// the test's name part.
+bool MatchLocal(NameTest& test, const XMLCh* local) {
     if (local == test.lastHit) return true;
     if (!Equals(local, test.local)) return false;
     test.lastHit = local;
     return true;
+}
+
+bool MatchName(NameTest& test, const DOMNode* node) {
+    return test.kind == TestKind::AnyName || (MatchNamespace(test, node) && MatchLocal(test, LocalNameOf(node)));
+}
+
+enum class ChildKind : std::uint8_t { Other, EntityReference, Element };
+
+// The kind of a child node and, for an element, whether it passes the test.
+ChildKind MatchChild(NameTest& test, const DOMNode* child, bool& matched) {
+    const auto type = child->getNodeType();
+    matched = type == DOMNode::ELEMENT_NODE && MatchName(test, child);
+    if (type == DOMNode::ELEMENT_NODE) return ChildKind::Element;
+    return type == DOMNode::ENTITY_REFERENCE_NODE ? ChildKind::EntityReference : ChildKind::Other;
 }
 
 bool MatchAttribute(NameTest& test, const DOMNode* attr) {
@@ -382,15 +395,10 @@ public:
         // After a leading '//' the context nodes nest; only self steps and a
         // final attribute step keep their results in document order.
         if (path.descendantFirst) {
-            bool elementResults = true;
             for (std::size_t i = 1; i < path.stepCount; ++i) {
                 const StepKind kind = path.steps[i].kind;
-                if (kind == StepKind::Attribute) elementResults = false;
-                else if (kind != StepKind::Self) collect_ = true;
+                if (kind != StepKind::Self && kind != StepKind::Attribute) collect_ = true;
             }
-            // '//' NameStep with self steps: the results are the matching
-            // elements themselves, which may nest.
-            watchNesting_ = !collect_ && elementResults;
         }
         lastVisited_.fill(nullptr);
     }
@@ -412,7 +420,7 @@ private:
 
     void Emit(DOMNode* node) {
         out_.push_back(node);
-        if (firstOnly_ && !collect_ && !watchNesting_) done_ = true;
+        if (firstOnly_ && !collect_) done_ = true;
     }
 
     void Continue(std::size_t index, DOMNode* node) {
@@ -448,13 +456,12 @@ private:
         Step& step = path_.steps[index];
         std::array<std::uint32_t, kMaxStepPredicates> counters{};
         for (DOMNode* child = parent->getFirstChild(); child; child = child->getNextSibling()) {
-            const auto type = child->getNodeType();
-            if (type != DOMNode::ELEMENT_NODE) {
-                if (type == DOMNode::ENTITY_REFERENCE_NODE) unsure_ = true;
-                if (unsure_) return;
-                continue;
+            bool matched = false;
+            if (MatchChild(step.test, child, matched) == ChildKind::EntityReference) {
+                unsure_ = true;
+                return;
             }
-            if (!MatchName(step.test, child)) continue;
+            if (!matched) continue;
             bool exhausted = false;
             if (PassesPredicates(step, child, counters.data(), exhausted)) {
                 Continue(index + 1, child);
@@ -469,19 +476,13 @@ private:
     void DescendantStep(DOMNode* document) {
         struct Frame {
             DOMNode* next;
-            bool exhausted;   // a position predicate was met among these siblings
-            bool underMatch;  // an ancestor of these siblings matched
+            bool exhausted;  // a position predicate was met among these siblings
             std::array<std::uint32_t, kMaxStepPredicates> counters;
         };
         Step& step = path_.steps[0];
         std::vector<Frame> stack;
-        stack.push_back(Frame{document->getFirstChild(), false, false, {}});
-        // When watching for nested results, the first result is final only
-        // once its subtree holds no further match: the walk stops when the
-        // stack is back to stopDepth.
-        std::size_t stopDepth = 0;
+        stack.push_back(Frame{document->getFirstChild(), false, {}});
         while (!stack.empty()) {
-            if (stopDepth && stack.size() <= stopDepth) return;
             Frame& frame = stack.back();
             DOMNode* node = frame.next;
             if (!node) {
@@ -489,42 +490,37 @@ private:
                 continue;
             }
             frame.next = node->getNextSibling();
-            const auto type = node->getNodeType();
-            if (type != DOMNode::ELEMENT_NODE) {
-                if (type == DOMNode::ENTITY_REFERENCE_NODE) {
-                    unsure_ = true;
-                    return;
-                }
-                continue;
+            bool candidate = false;
+            const ChildKind kind = MatchChild(step.test, node, candidate);
+            if (kind == ChildKind::EntityReference) {
+                unsure_ = true;
+                return;
             }
-            bool matched = false;
-            if (!frame.exhausted && MatchName(step.test, node)) {
+            if (kind != ChildKind::Element) continue;
+            if (candidate && !frame.exhausted) {
                 bool exhausted = false;
-                if (PassesPredicates(step, node, frame.counters.data(), exhausted)) {
-                    if (watchNesting_ && frame.underMatch) unsure_ = true;
-                    if (unsure_) return;
-                    matched = true;
-                    Continue(1, node);
-                    if (Stopped()) return;
-                    if (firstOnly_ && watchNesting_ && !stopDepth) stopDepth = stack.size();
-                }
-                if (unsure_) return;
+                if (PassesPredicates(step, node, frame.counters.data(), exhausted)) Continue(1, node);
+                if (Stopped()) return;
                 frame.exhausted = exhausted;
             }
-            if (DOMNode* child = node->getFirstChild()) {
-                const bool underMatch = frame.underMatch || matched;
-                stack.push_back(Frame{child, false, underMatch, {}});
-            }
+            if (DOMNode* child = node->getFirstChild()) stack.push_back(Frame{child, false, {}});
         }
     }
 
     void AttributeStep(Step& step, DOMNode* element) {
         const xercesc::DOMNamedNodeMap* attributes = element->getAttributes();
         const XMLSize_t count = attributes ? attributes->getLength() : 0;
-        for (XMLSize_t i = 0; i < count && !done_; ++i) {
+        DOMNode* selected = nullptr;
+        for (XMLSize_t i = 0; i < count; ++i) {
             DOMNode* attr = attributes->item(i);
-            if (MatchAttribute(step.test, attr)) Emit(attr);
+            if (!MatchAttribute(step.test, attr)) continue;
+            if (selected) {
+                unsure_ = true;  // two attributes of one element: their order is the processor's
+                return;
+            }
+            selected = attr;
         }
+        if (selected) Emit(selected);
     }
 
     // Applies the step's predicates in order. counters[k] counts the
@@ -562,10 +558,9 @@ private:
         }
         case PredicateKind::ChildEquals:
             for (const DOMNode* child = element->getFirstChild(); child; child = child->getNextSibling()) {
-                if (child->getNodeType() == DOMNode::ELEMENT_NODE && MatchName(predicate.test, child) &&
-                    StringValueEquals(child, predicate.literal)) {
-                    return true;
-                }
+                bool matched = false;
+                if (MatchChild(predicate.test, child, matched) == ChildKind::EntityReference) unsure_ = true;
+                if (matched && StringValueEquals(child, predicate.literal)) return true;
                 if (unsure_) return false;
             }
             return false;
@@ -598,14 +593,6 @@ private:
     void PutInDocumentOrder(const DOMNode* document) {
         if (out_.size() == begin_) return;
         const std::unordered_set<const DOMNode*> found(out_.begin() + static_cast<std::ptrdiff_t>(begin_), out_.end());
-        for (const DOMNode* node : found) {
-            for (const DOMNode* p = node->getParentNode(); p; p = p->getParentNode()) {
-                if (found.count(p)) {
-                    unsure_ = true;  // nested results (see above)
-                    return;
-                }
-            }
-        }
         out_.resize(begin_);
         const std::size_t wanted = firstOnly_ ? 1 : found.size();
         auto take = [&](const DOMNode* node) {
@@ -626,8 +613,7 @@ private:
     const bool firstOnly_;
     std::vector<DOMNode*>& out_;
     const std::size_t begin_;
-    bool collect_ = false;       // results need reordering after the walk
-    bool watchNesting_ = false;  // results are '//' matches themselves: decline when they nest
+    bool collect_ = false;  // results need reordering after the walk
     bool done_ = false;
     bool unsure_ = false;
     std::array<DOMNode*, kMaxSteps> lastVisited_;  // per parent step: the last node it produced

@@ -22,6 +22,7 @@
 #include <xalanc/XercesParserLiaison/XercesDOMSupport.hpp>
 #include <xalanc/XercesParserLiaison/XercesDocumentWrapper.hpp>
 #include <xalanc/XercesParserLiaison/XercesParserLiaison.hpp>
+#include <xercesc/dom/DOMAttr.hpp>
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
 
@@ -70,7 +71,8 @@ public:
 };
 
 // Over a lazily built wrapper the processor can return the nodes of a
-// union out of document order; the result is put back into it here.
+// union out of document order; the result is put back into it here. (The
+// indexed wrapper orders correctly by itself.)
 void IntoDocumentOrder(std::vector<xercesc::DOMNode*>::iterator first, std::vector<xercesc::DOMNode*>::iterator last) {
     const auto before = [](const xercesc::DOMNode* a, const xercesc::DOMNode* b) {
         return a != b && (a->compareDocumentPosition(b) & xercesc::DOMNode::DOCUMENT_POSITION_FOLLOWING) != 0;
@@ -78,16 +80,28 @@ void IntoDocumentOrder(std::vector<xercesc::DOMNode*>::iterator first, std::vect
     if (!std::is_sorted(first, last, before)) std::stable_sort(first, last, before);
 }
 
+// Whether node hangs in its document's tree (an attribute through its element).
+bool InDocumentTree(const xercesc::DOMNode* node, const xercesc::DOMDocument* doc) {
+    if (node->getNodeType() == xercesc::DOMNode::ATTRIBUTE_NODE) {
+        node = static_cast<const xercesc::DOMAttr*>(node)->getOwnerElement();
+    }
+    while (node && node != static_cast<const xercesc::DOMNode*>(doc)) node = node->getParentNode();
+    return node != nullptr;
+}
+
+// Evaluates over a wrapper of doc. The wrapper is built with document-order
+// indexes up front (fullWrapper), so that ordering node sets costs a number
+// comparison; a lazily built wrapper orders by walking the tree, which grows
+// much faster than the node set. A context node outside the document's tree
+// is not part of a built wrapper and needs the lazy one.
 void Evaluate(const xercesc::DOMDocument* doc, const xercesc::DOMNode* context, const rzi::wstring& expression,
-              std::vector<xercesc::DOMNode*>& out) {
+              bool fullWrapper, std::vector<xercesc::DOMNode*>& out) {
     xalan::MemoryManager& memory = xalan::XalanMemMgrs::getDefaultXercesMemMgr();
 
     // Made in this order and destroyed in reverse, all before returning.
     xalan::XercesParserLiaison liaison(memory);
     xalan::XercesDOMSupport domSupport(liaison);
-    // No thread safety, no up-front wrapping, no node maps: nodes are wrapped
-    // as the evaluation reaches them.
-    xalan::XercesDocumentWrapper wrapper(memory, doc, false, false, false);
+    xalan::XercesDocumentWrapper wrapper(memory, doc, false, fullWrapper, fullWrapper);
     xalan::XPathEnvSupportDefault envSupport(memory);
     xalan::XObjectFactoryDefault objectFactory(memory, kStringBlock, kNumberBlock, kNodeSetBlock, kNodeProxyBlock);
     xalan::XPathExecutionContextDefault executionContext(envSupport, domSupport, objectFactory);
@@ -96,7 +110,9 @@ void Evaluate(const xercesc::DOMDocument* doc, const xercesc::DOMNode* context, 
     QuietConstructionContext constructionContext(memory);
 
     const xalan::XalanElement* namespaceContext = wrapper.mapNode(doc->getDocumentElement());
-    xalan::XalanNode* contextNode = wrapper.mapNode(context);
+    xalan::XalanNode* contextNode =
+        context == static_cast<const xercesc::DOMNode*>(doc) ? &wrapper : wrapper.mapNode(context);
+    if (!contextNode) Raise(kSelectContext, 1000, "DOM node is NULL");
 
     xalan::XPath* const xpath = xpathFactory.create();
     const xalan::XPathGuard xpathGuard(xpathFactory, xpath);
@@ -121,7 +137,7 @@ void Evaluate(const xercesc::DOMDocument* doc, const xercesc::DOMNode* context, 
     for (xalan::NodeRefListBase::size_type i = 0; i < count; ++i) {
         out.push_back(const_cast<xercesc::DOMNode*>(wrapper.mapNode(nodes.item(i))));
     }
-    IntoDocumentOrder(out.begin() + static_cast<std::ptrdiff_t>(before), out.end());
+    if (!fullWrapper) IntoDocumentOrder(out.begin() + static_cast<std::ptrdiff_t>(before), out.end());
 }
 
 }  // namespace
@@ -134,7 +150,7 @@ void SelectWithXalan(const xercesc::DOMNode* context, const rzi::wstring& expres
     // The processor's own errors (syntax, unresolvable prefixes, unknown
     // functions) carry its message; everything else is the caller's to convert.
     try {
-        Evaluate(doc, context, expression, out);
+        Evaluate(doc, context, expression, InDocumentTree(context, doc), out);
     } catch (const xalan::XSLException& e) {
         rzi::CRzXMLImplUtils2w::ThrowXMLException(Ascii(kSelectContext), 1010, FromXMLCh(e.getMessage().c_str()));
     }

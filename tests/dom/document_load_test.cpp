@@ -95,10 +95,14 @@ TEST_F(LoadTest, LoadParseErrorsNameTheContextWithABlank) {
     ExpectPreviousTree();
 }
 
-// A file the caller names may use its own DTD and entities, found beside it.
-TEST_F(LoadTest, LoadResolvesTheFilesOwnDtdRelativeToIt) {
+// A file the caller names may use its own DTD declarations and entities,
+// found beside it. (The test uses an external parameter entity: the engine
+// leaks a little memory for every document with an external DTD subset.)
+TEST_F(LoadTest, LoadResolvesTheFilesOwnEntitiesRelativeToIt) {
     WriteBytes(dir.Path("r.dtd"), "<!ELEMENT r (#PCDATA)><!ENTITY who 'world'>");
-    WriteBytes(dir.Path("r.xml"), "<!DOCTYPE r SYSTEM 'r.dtd'><r>hello &who;</r>");
+    WriteBytes(dir.Path("hello.txt"), "hello");
+    WriteBytes(dir.Path("r.xml"),
+               "<!DOCTYPE r [<!ENTITY % decls SYSTEM 'r.dtd'> %decls; <!ENTITY h SYSTEM 'hello.txt'>]><r>&h; &who;</r>");
     doc.Load(Wide(dir.Path("r.xml")));
     EXPECT_EQ(N(doc.GetDocumentElement().GetSubset()), "<r>hello world</r>");
 }

@@ -66,6 +66,8 @@ TEST_F(XPathTest, SelectionsGiveTheNodesInDocumentOrder) {
         {u"", u"/r/@id", {}},
         {u"", u"//*[@id > 2]", {kC4, kA3, kD5}},
         {u"", u"/r/b | /r/a", {kA1, kB2, kA3}},
+        {u"", u"//p:c | /r/a[2] | /r/*[last()]", {kC4, kA3, kD5}},
+        {u"", u"(/r/a[@id='3'] | //p:c | /r/b)[2]", {kC4}},
         {u"", u"/r/text()", {"text:t"}},
         {u"", u"/r/comment()", {"<!--k-->"}},
         {u"/r/a", u"following-sibling::*", {kB2, kA3, kD5}},
@@ -175,6 +177,14 @@ TEST_F(XPathTest, DocumentsWithoutElementsSelectNothing) {
     EXPECT_TRUE(empty.SelectNodes(W(u"/r")).empty());
     EXPECT_TRUE(empty.SelectNodes(W(u"//*")).empty());
     EXPECT_TRUE(empty.SelectSingleNode(W(u"/*")) == 0);
+    // Without a document element no prefix resolves.
+    EXPECT_TRUE(RaisesXML([&] { empty.SelectNodes(W(u"/p:x")); }, 1010, "CRzXMLNodeImpl2w::SelectNodes()", "",
+                          Match::kPrefix));
+    CRzXMLElement2w detached = empty.CreateElement(W(u"e"));
+    detached.AppendChild(empty.CreateElement(W(u"f")));
+    EXPECT_EQ(Describe(detached.SelectNodes(W(u"f | self::e"))), (std::vector<std::string>{"<e><f/></e>", "<f/>"}));
+    EXPECT_TRUE(RaisesXML([&] { detached.SelectNodes(W(u"p:f")); }, 1010, "CRzXMLNodeImpl2w::SelectNodes()", "",
+                          Match::kPrefix));
 }
 
 TEST_F(XPathTest, SelectionChangesNothing) {
@@ -190,6 +200,11 @@ TEST_F(XPathTest, DetachedNodesAreSelectedFrom) {
     CRzXMLNode2w clone = Select(u"/r/b").Clone(true);
     ASSERT_TRUE(clone.GetParent() == 0);
     EXPECT_EQ(Describe(clone.SelectNodes(W(u"*"))), (std::vector<std::string>{kC4}));
+    // Unions from a detached node come in document order as well.
+    CRzXMLNode2w root = doc.GetFirstChild().Clone(true);
+    EXPECT_EQ(Describe(root.SelectNodes(W(u"a[@id='3'] | b/* | a[@id='1']"))),
+              (std::vector<std::string>{kA1, kC4, kA3}));
+    EXPECT_EQ(Describe(root.SelectNodes(W(u"(a | b)[@id > 1]"))), (std::vector<std::string>{kB2, kA3}));
 }
 
 }  // namespace

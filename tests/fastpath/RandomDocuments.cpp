@@ -1,0 +1,640 @@
+#include "fastpath/RandomDocuments.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/sax/HandlerBase.hpp>
+#include <xercesc/util/XMLUni.hpp>
+
+namespace fastpath_test {
+
+using namespace xercesc;
+
+namespace {
+
+template <class T, std::size_t N>
+const T& OneOf(Rng& rng, const T (&items)[N]) {
+    return items[Pick(rng, static_cast<unsigned>(N))];
+}
+
+// Names and values shared by documents and paths, so that paths often hit.
+const char* const kLocalNames[] = {"a", "a", "a", "b", "b", "b", "c", "c", "order", "customer", "x-y", "d.e",
+                                   "div", "text", "child", "node", "or", "mod", "a..", "ancestor",
+                                   "processing-instruction"};
+const char* const kValueNames[] = {"a", "b", "c", "customer"};
+const char* const kAttrNames[] = {"id", "k", "x-y"};
+const char* const kValues[] = {"v", "1", "2", "a b", "", "v1", "x&y"};
+
+const char* const kPrefixUri = "urn:p";
+const char* const kPrefixUri2 = "urn:p2";
+const char* const kQUri = "urn:q";
+const char* const kDefaultUri = "urn:d";
+
+std::string Escape(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// ---- XML text documents ----------------------------------------------------
+
+struct Scope {
+    bool p = false;
+    bool q = false;
+    bool defaultNs = false;
+};
+
+class TextWriter {
+public:
+    explicit TextWriter(Rng& rng) : rng_(rng) {}
+
+    std::string Document() {
+        std::string out;
+        if (Chance(rng_, 20)) out += "<?pi before?>";
+        if (Chance(rng_, 20)) out += "<!--before-->";
+        Element(0, Scope{}, out, true);
+        if (Chance(rng_, 15)) out += "<!--after-->";
+        return out;
+    }
+
+private:
+    void Element(int depth, Scope scope, std::string& out, bool root) {
+        std::string attrs;
+        if (root) {
+            if (Chance(rng_, 75)) Declare(attrs, "xmlns:p", kPrefixUri, scope.p);
+            if (Chance(rng_, 30)) Declare(attrs, "xmlns:q", kQUri, scope.q);
+            if (Chance(rng_, 20)) Declare(attrs, "xmlns", kDefaultUri, scope.defaultNs);
+        } else {
+            if (Chance(rng_, 10)) Declare(attrs, "xmlns:q", kQUri, scope.q);
+            if (Chance(rng_, 8)) Declare(attrs, "xmlns:p", kPrefixUri2, scope.p);
+            if (Chance(rng_, 8)) Declare(attrs, "xmlns", kDefaultUri, scope.defaultNs);
+            else if (scope.defaultNs && Chance(rng_, 10)) {
+                attrs += " xmlns=\"\"";
+                scope.defaultNs = false;
+            }
+        }
+        const std::string name = ElementName(scope, OneOf(rng_, kLocalNames));
+        Attributes(scope, attrs);
+        out += "<" + name + attrs;
+        const unsigned children = depth >= 4 ? Pick(rng_, 2) : Pick(rng_, 5);
+        if (children == 0 && Chance(rng_, 50)) {
+            out += "/>";
+            return;
+        }
+        out += ">";
+        for (unsigned i = 0; i < children; ++i) Child(depth, scope, out);
+        out += "</" + name + ">";
+    }
+
+    void Child(int depth, const Scope& scope, std::string& out) {
+        const unsigned r = Pick(rng_, 100);
+        if (r < 45 && depth < 4) {
+            Element(depth + 1, scope, out, false);
+        } else if (r < 60) {
+            ValueElement(scope, out);
+        } else if (r < 80) {
+            out += Escape(OneOf(rng_, kValues));
+        } else if (r < 87) {
+            out += "<![CDATA[" + std::string(OneOf(rng_, kValues)) + "]]>";
+        } else if (r < 94) {
+            out += "<!--" + std::string(OneOf(rng_, kValues)) + "-->";
+        } else {
+            out += "<?pi " + std::string(OneOf(rng_, kValues)) + "?>";
+        }
+    }
+
+    // An element whose string value is worth comparing: text, possibly split
+    // over nested elements, CDATA sections and comments.
+    void ValueElement(const Scope& scope, std::string& out) {
+        const std::string name = ElementName(scope, OneOf(rng_, kValueNames));
+        std::string attrs;
+        Attributes(scope, attrs);
+        out += "<" + name + attrs + ">";
+        const unsigned shape = Pick(rng_, 10);
+        if (shape < 5) {
+            out += Escape(OneOf(rng_, kValues));
+        } else if (shape < 8) {
+            out += "v<i>1</i>";
+        } else {
+            out += "v<!--x--><![CDATA[1]]><?pi x?>";
+        }
+        out += "</" + name + ">";
+    }
+
+    void Declare(std::string& attrs, const char* name, const char* uri, bool& flag) {
+        attrs += std::string(" ") + name + "=\"" + uri + "\"";
+        flag = true;
+    }
+
+    std::string ElementName(const Scope& scope, const std::string& local) {
+        if ((scope.p || scope.q) && Chance(rng_, 25)) {
+            const bool useP = scope.p && (!scope.q || Chance(rng_, 50));
+            return std::string(useP ? "p:" : "q:") + local;
+        }
+        return local;
+    }
+
+    void Attributes(const Scope& scope, std::string& attrs) {
+        std::vector<std::string> names(std::begin(kAttrNames), std::end(kAttrNames));
+        if (scope.p) names.push_back("p:id");
+        if (scope.q) names.push_back("q:k");
+        names.push_back("xml:lang");
+        std::shuffle(names.begin(), names.end(), rng_);
+        const unsigned count = Pick(rng_, 4);
+        for (unsigned i = 0; i < count && i < names.size(); ++i) {
+            attrs += " " + names[i] + "=\"" + Escape(OneOf(rng_, kValues)) + "\"";
+        }
+    }
+
+    Rng& rng_;
+};
+
+// ---- DOM API documents -----------------------------------------------------
+
+class ApiBuilder {
+public:
+    ApiBuilder(Rng& rng, DOMDocument* doc) : rng_(rng), doc_(doc) {}
+
+    void Build() {
+        if (Chance(rng_, 20)) doc_->appendChild(doc_->createComment(X("before").c_str()));
+        DOMElement* root = MakeElement(0);
+        if (Chance(rng_, 60)) root->setAttribute(X("xmlns:p").c_str(), X(kPrefixUri).c_str());
+        if (Chance(rng_, 20)) root->setAttributeNS(XMLUni::fgXMLNSURIName, X("xmlns:q").c_str(), X(kQUri).c_str());
+        doc_->appendChild(root);
+    }
+
+    // Adds DOM level 1 nodes to a parsed document, as the data store does
+    // when it creates paths.
+    void Grow() {
+        std::vector<DOMNode*> elements;
+        for (DOMNode* n : AllNodes(doc_)) {
+            if (n->getNodeType() == DOMNode::ELEMENT_NODE) elements.push_back(n);
+        }
+        if (elements.empty()) return;
+        const unsigned additions = 1 + Pick(rng_, 4);
+        for (unsigned i = 0; i < additions; ++i) {
+            auto* parent = static_cast<DOMElement*>(elements[Pick(rng_, static_cast<unsigned>(elements.size()))]);
+            if (Chance(rng_, 30)) {
+                parent->setAttribute(X(OneOf(rng_, kAttrNames)).c_str(), X(OneOf(rng_, kValues)).c_str());
+                continue;
+            }
+            DOMElement* child = doc_->createElement(X(OneOf(rng_, kValueNames)).c_str());
+            child->appendChild(doc_->createTextNode(X(OneOf(rng_, kValues)).c_str()));
+            parent->appendChild(child);
+        }
+    }
+
+private:
+    static std::u16string X(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+    DOMElement* MakeElement(int depth) {
+        const std::string local = OneOf(rng_, kLocalNames);
+        DOMElement* e = nullptr;
+        const unsigned r = Pick(rng_, 100);
+        if (r < 35) {
+            e = doc_->createElement(X(Chance(rng_, 15) ? "p:" + local : local).c_str());
+        } else if (r < 70) {
+            e = doc_->createElementNS(nullptr, X(local).c_str());
+        } else if (r < 80) {
+            e = doc_->createElementNS(X(kDefaultUri).c_str(), X(local).c_str());
+        } else if (r < 92) {
+            e = doc_->createElementNS(X(kPrefixUri).c_str(), X("p:" + local).c_str());
+        } else {
+            e = doc_->createElementNS(X(kQUri).c_str(), X("q:" + local).c_str());
+        }
+        const unsigned attrs = Pick(rng_, 4);
+        for (unsigned i = 0; i < attrs; ++i) Attribute(e);
+        const unsigned children = depth >= 3 ? Pick(rng_, 2) : Pick(rng_, 5);
+        for (unsigned i = 0; i < children; ++i) {
+            const unsigned kind = Pick(rng_, 100);
+            if (kind < 45 && depth < 3) {
+                e->appendChild(MakeElement(depth + 1));
+            } else if (kind < 75) {
+                e->appendChild(doc_->createTextNode(X(OneOf(rng_, kValues)).c_str()));  // may sit next to another text
+            } else if (kind < 85) {
+                e->appendChild(doc_->createCDATASection(X(OneOf(rng_, kValues)).c_str()));
+            } else if (kind < 93) {
+                e->appendChild(doc_->createComment(X("c").c_str()));
+            } else {
+                e->appendChild(doc_->createProcessingInstruction(X("pi").c_str(), X("d").c_str()));
+            }
+        }
+        return e;
+    }
+
+    void Attribute(DOMElement* e) {
+        const std::u16string value = X(OneOf(rng_, kValues));
+        switch (Pick(rng_, 7)) {
+        case 0: e->setAttribute(X(OneOf(rng_, kAttrNames)).c_str(), value.c_str()); break;
+        case 1: e->setAttributeNS(nullptr, X(OneOf(rng_, kAttrNames)).c_str(), value.c_str()); break;
+        case 2: e->setAttributeNS(X(kPrefixUri).c_str(), X("p:id").c_str(), value.c_str()); break;
+        case 3: e->setAttribute(X("xmlns:p").c_str(), X(kPrefixUri2).c_str()); break;
+        case 4: e->setAttributeNS(XMLUni::fgXMLNSURIName, X("xmlns:q").c_str(), X(kQUri).c_str()); break;
+        case 5: e->setAttribute(X("xmlns").c_str(), X(kDefaultUri).c_str()); break;
+        default: e->setAttributeNS(XMLUni::fgXMLURIName, X("xml:lang").c_str(), value.c_str()); break;
+        }
+    }
+
+    Rng& rng_;
+    DOMDocument* doc_;
+};
+
+// ---- paths -----------------------------------------------------------------
+
+const char* const kPathPrefixes[] = {"p", "p", "q", "xml", "z"};
+const char* const kPathAttrNames[] = {"id", "id", "k", "x-y", "p:id", "q:k", "xml:lang", "xmlns", "zz"};
+
+std::string PathElementTest(Rng& rng, bool allowStar) {
+    const unsigned r = Pick(rng, 100);
+    if (allowStar && r < 10) return "*";
+    if (r < 25) return std::string(OneOf(rng, kPathPrefixes)) + ":" + OneOf(rng, kLocalNames);
+    if (r < 28) return "zz";
+    return OneOf(rng, kLocalNames);
+}
+
+std::string PathLiteral(Rng& rng) {
+    const char quote = Chance(rng, 85) ? '\'' : '"';
+    return quote + std::string(OneOf(rng, kValues)) + quote;
+}
+
+std::string PathPredicate(Rng& rng) {
+    const unsigned r = Pick(rng, 100);
+    if (r < 35) return "[" + std::to_string(1 + Pick(rng, Chance(rng, 70) ? 2 : 4)) + "]";
+    if (r < 55) return "[@" + std::string(OneOf(rng, kPathAttrNames)) + "=" + PathLiteral(rng) + "]";
+    if (r < 70) return "[@" + std::string(OneOf(rng, kPathAttrNames)) + "]";
+    return "[" + PathElementTest(rng, false) + "=" + PathLiteral(rng) + "]";
+}
+
+std::string PathNameStep(Rng& rng) {
+    std::string step = PathElementTest(rng, true);
+    const unsigned r = Pick(rng, 100);
+    const unsigned predicates = r < 50 ? 0 : r < 82 ? 1 : r < 95 ? 2 : 3;
+    for (unsigned i = 0; i < predicates; ++i) step += PathPredicate(rng);
+    return step;
+}
+
+std::string PathAttributeStep(Rng& rng) {
+    const unsigned r = Pick(rng, 100);
+    if (r < 20) return "@*";
+    if (r < 23) return "@xmlns:p";
+    return "@" + std::string(OneOf(rng, kPathAttrNames));
+}
+
+const char* const kAppendedEdits[] = {
+    "/", "//a", "[0]", "[05]", "[1.0]", "[ 1]", "[1 ]", "[4294967297]", "[99999999999]", "[-1]", "[last()]",
+    "[position()=1]", "[@id!='v']", "[a]", "[*='v']", "[@*='v']", "[.='v']", "[text()='v']", "[1][",
+    "[@id='v]", "[@id=v]", "[\"v\"]", "[@id = 'v']", "[@id='v' ]", "[@id='a]b']", "[b='/']", "/text()",
+    "/node()", "/comment()", "/child::a", "/self::node()", "/@id/b", "/..[1]", "/.[1]", "|/a", " or a",
+    " and a", " div 2", "/p:*", "/*:a", "/-a", "/a-", "/a.", "/a..", "/1a", "/$v", "/\xc3\xa9", "/a:", "/:a",
+    "/@", "/@@id", "/...", "/.a", "/a[1]/", "/@*/..", "/@id[1]", "/ a", "/a ", "/A", "/xmlns:a", "/and",
+    "/or", "/mod", "/processing-instruction", "/ancestor", "/a/descendant::b", "/following-sibling::*",
+    "/..//a", "/a//b", "[1]", "[2]", "[@id='v'][1]", "[b='v1']", "[p:id='v']", "/@xml:lang", "/@q:k"};
+
+std::string Narrow(const XMLCh* text) {
+    std::string out;
+    for (; text && *text; ++text) out += *text < 128 ? static_cast<char>(*text) : '?';
+    return out;
+}
+
+// The prefix ("p" or "q") that the document element binds to uri, if any.
+std::string PrefixFor(const DOMDocument* doc, const XMLCh* uri) {
+    const DOMElement* root = doc->getDocumentElement();
+    if (!root || !uri || !*uri) return "";
+    for (const char* prefix : {"p", "q"}) {
+        const std::u16string attr = u"xmlns:" + std::u16string(prefix, prefix + 1);
+        const DOMAttr* decl = root->getAttributeNode(attr.c_str());
+        if (decl && XMLString::equals(decl->getValue(), uri)) return prefix;
+    }
+    return "";
+}
+
+std::string LocalOf(const DOMNode* node) {
+    return Narrow(node->getLocalName() ? node->getLocalName() : node->getNodeName());
+}
+
+// A name test that matches node, mostly; now and then one that does not.
+std::string GuidedNameTest(Rng& rng, const DOMDocument* doc, const DOMNode* node) {
+    if (Chance(rng, 8)) return "*";
+    const XMLCh* uri = node->getNamespaceURI();
+    if (!uri || !*uri) return LocalOf(node);
+    const std::string prefix = PrefixFor(doc, uri);
+    if (!prefix.empty() && Chance(rng, 90)) return prefix + ":" + LocalOf(node);
+    return Chance(rng, 60) ? "*" : LocalOf(node);
+}
+
+std::string StringValue(const DOMNode* node) {
+    std::string out;
+    for (const DOMNode* c = node->getFirstChild(); c; c = c->getNextSibling()) {
+        const auto type = c->getNodeType();
+        if (type == DOMNode::TEXT_NODE || type == DOMNode::CDATA_SECTION_NODE) out += Narrow(c->getNodeValue());
+        else if (type == DOMNode::ELEMENT_NODE) out += StringValue(c);
+    }
+    return out;
+}
+
+std::vector<const DOMNode*> ChildElements(const DOMNode* node) {
+    std::vector<const DOMNode*> out;
+    for (const DOMNode* c = node->getFirstChild(); c; c = c->getNextSibling()) {
+        if (c->getNodeType() == DOMNode::ELEMENT_NODE) out.push_back(c);
+    }
+    return out;
+}
+
+std::string Quote(Rng& rng, const std::string& value) {
+    const char quote = value.find('\'') != std::string::npos || Chance(rng, 15) ? '"' : '\'';
+    return quote + value + quote;
+}
+
+std::string GuidedAttributeName(Rng& rng, const DOMDocument* doc, const DOMNode* attr) {
+    const XMLCh* uri = attr->getNamespaceURI();
+    if (!uri || !*uri || !attr->getLocalName()) return Narrow(attr->getNodeName());
+    if (XMLString::equals(uri, XMLUni::fgXMLURIName)) return "xml:" + LocalOf(attr);
+    const std::string prefix = PrefixFor(doc, uri);
+    if (!prefix.empty()) return prefix + ":" + LocalOf(attr);
+    return Chance(rng, 50) ? LocalOf(attr) : Narrow(attr->getNodeName());
+}
+
+// The position of node among its same-named siblings.
+unsigned SameNamePosition(const DOMNode* node) {
+    unsigned position = 1;
+    for (const DOMNode* s = node->getPreviousSibling(); s; s = s->getPreviousSibling()) {
+        position += s->getNodeType() == DOMNode::ELEMENT_NODE && XMLString::equals(s->getNodeName(), node->getNodeName());
+    }
+    return position;
+}
+
+// The attributes of node, namespace declarations mostly left out.
+std::vector<const DOMNode*> GuidedAttributes(Rng& rng, const DOMNode* node) {
+    std::vector<const DOMNode*> out;
+    const DOMNamedNodeMap* attrs = node->getAttributes();
+    for (XMLSize_t i = 0; attrs && i < attrs->getLength(); ++i) {
+        const std::string name = Narrow(attrs->item(i)->getNodeName());
+        const bool declaration = name == "xmlns" || name.compare(0, 6, "xmlns:") == 0;
+        if (!declaration || Chance(rng, 5)) out.push_back(attrs->item(i));
+    }
+    return out;
+}
+
+// first: the step's first predicate, where a same-name position is exact.
+std::string GuidedPredicate(Rng& rng, const DOMDocument* doc, const DOMNode* node, bool first) {
+    const std::vector<const DOMNode*> attrs = GuidedAttributes(rng, node);
+    const std::vector<const DOMNode*> children = ChildElements(node);
+    const unsigned r = Pick(rng, 100);
+    if (first && r < 30) return "[" + std::to_string(SameNamePosition(node)) + "]";
+    if (r < 65 && !attrs.empty()) {
+        const DOMNode* attr = attrs[Pick(rng, static_cast<unsigned>(attrs.size()))];
+        const std::string name = GuidedAttributeName(rng, doc, attr);
+        if (Chance(rng, 30)) return "[@" + name + "]";
+        const std::string value = Chance(rng, 85) ? Narrow(attr->getNodeValue()) : OneOf(rng, kValues);
+        return "[@" + name + "=" + Quote(rng, value) + "]";
+    }
+    if (r < 85 && !children.empty()) {
+        const DOMNode* child = children[Pick(rng, static_cast<unsigned>(children.size()))];
+        const std::string value = Chance(rng, 85) ? StringValue(child) : OneOf(rng, kValues);
+        if (value.find('\'') == std::string::npos || value.find('"') == std::string::npos) {
+            return "[" + GuidedNameTest(rng, doc, child) + "=" + Quote(rng, value) + "]";
+        }
+    }
+    return "[" + std::to_string(first && Chance(rng, 70) ? SameNamePosition(node) : 1 + Pick(rng, 2)) + "]";
+}
+
+std::string GuidedStep(Rng& rng, const DOMDocument* doc, const DOMNode* node) {
+    std::string step = GuidedNameTest(rng, doc, node);
+    const unsigned r = Pick(rng, 100);
+    const unsigned predicates = r < 45 ? 0 : r < 85 ? 1 : 2;
+    for (unsigned i = 0; i < predicates; ++i) step += GuidedPredicate(rng, doc, node, i == 0);
+    return step;
+}
+
+}  // namespace
+
+std::string GuidedPath(Rng& rng, const DOMNode* context, DOMDocument* doc) {
+    const auto contextType = context->getNodeType();
+    const bool canBeRelative = contextType == DOMNode::ELEMENT_NODE || contextType == DOMNode::DOCUMENT_NODE;
+    const unsigned mode = Pick(rng, 100);
+    const bool descendant = mode < 20;
+    const bool absolute = descendant || mode < 55 || !canBeRelative;
+    const DOMNode* start = absolute ? doc : context;
+
+    std::vector<const DOMNode*> targets;
+    for (const DOMNode* n : AllNodes(doc)) {
+        if (n->getNodeType() != DOMNode::ELEMENT_NODE) continue;
+        for (const DOMNode* a = n->getParentNode(); a; a = a->getParentNode()) {
+            if (a == start) {
+                targets.push_back(n);
+                break;
+            }
+        }
+    }
+    if (targets.empty()) return RandomSimplePath(rng);
+    const DOMNode* target = targets[Pick(rng, static_cast<unsigned>(targets.size()))];
+
+    std::string path;
+    if (descendant) {
+        path = "//" + GuidedStep(rng, doc, target);
+        if (Chance(rng, 25)) path += Chance(rng, 50) ? "/.." : "/" + GuidedStep(rng, doc, target);
+    } else {
+        std::vector<const DOMNode*> chain;
+        for (const DOMNode* n = target; n != start; n = n->getParentNode()) chain.insert(chain.begin(), n);
+        path = absolute ? "/" : "";
+        for (std::size_t i = 0; i < chain.size(); ++i) {
+            if (i > 0) path += "/";
+            path += GuidedStep(rng, doc, chain[i]);
+            if (Chance(rng, 10)) path += "/../" + GuidedStep(rng, doc, chain[i]);
+            else if (Chance(rng, 5)) path += "/.";
+        }
+    }
+    const std::vector<const DOMNode*> attrs = GuidedAttributes(rng, target);
+    if (Chance(rng, 25) && !attrs.empty()) {
+        path += Chance(rng, 25)
+                    ? "/@*"
+                    : "/@" + GuidedAttributeName(rng, doc, attrs[Pick(rng, static_cast<unsigned>(attrs.size()))]);
+    } else if (Chance(rng, 8)) {
+        path += "/..";
+    }
+    return path;
+}
+
+void DocumentDeleter::operator()(DOMDocument* doc) const {
+    if (doc) doc->release();
+}
+
+std::string RandomDocumentText(Rng& rng) { return TextWriter(rng).Document(); }
+
+DocumentPtr ParseDocument(const std::string& text, bool namespaces) {
+    XercesDOMParser parser;
+    parser.setDoNamespaces(namespaces);
+    parser.setCreateEntityReferenceNodes(true);
+    HandlerBase errors;
+    parser.setErrorHandler(&errors);
+    MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), text.size(), "random");
+    try {
+        parser.parse(source);
+    } catch (...) {
+        return nullptr;
+    }
+    if (parser.getErrorCount() != 0) return nullptr;
+    return DocumentPtr(parser.adoptDocument());
+}
+
+DocumentPtr MakeRandomDocument(Rng& rng, DocumentKind kind) {
+    if (kind == DocumentKind::Built) {
+        DOMImplementation* impl = DOMImplementationRegistry::getDOMImplementation(u"Core");
+        DocumentPtr doc(impl->createDocument());
+        ApiBuilder(rng, doc.get()).Build();
+        return doc;
+    }
+    DocumentPtr doc = ParseDocument(RandomDocumentText(rng), kind != DocumentKind::ParsedNoNs);
+    if (doc && kind == DocumentKind::ParsedAndGrown) ApiBuilder(rng, doc.get()).Grow();
+    return doc;
+}
+
+std::string RandomSimplePath(Rng& rng) {
+    const unsigned start = Pick(rng, 100);
+    if (start < 2) return "/";
+    std::string path;
+    bool needStep = true;
+    if (start < 32) {
+        path = "/";
+    } else if (start < 50) {
+        path = "//" + PathNameStep(rng);
+        needStep = Chance(rng, 50);
+        if (needStep) path += "/";
+    }
+    if (needStep) {
+        const unsigned steps = 1 + Pick(rng, 4);
+        for (unsigned i = 0; i < steps; ++i) {
+            if (i > 0) path += "/";
+            const unsigned r = Pick(rng, 100);
+            path += r < 10 ? ".." : r < 16 ? "." : PathNameStep(rng);
+        }
+    }
+    if (Chance(rng, 20)) path += (path.empty() || path.back() == '/' ? "" : "/") + PathAttributeStep(rng);
+    return path;
+}
+
+std::string RandomEdgePath(Rng& rng) {
+    std::string path = RandomSimplePath(rng);
+    switch (Pick(rng, 6)) {
+    case 0:
+        path.insert(Pick(rng, static_cast<unsigned>(path.size() + 1)), " ");
+        break;
+    case 1: {
+        const std::size_t slash = path.find('/', 1);
+        if (slash != std::string::npos) path.insert(slash, "/");
+        else path = "count(" + path + ")";
+        break;
+    }
+    case 2:
+        path = Chance(rng, 50) ? "(" + path + ")" : "./" + path;
+        break;
+    default:
+        path += OneOf(rng, kAppendedEdits);
+        break;
+    }
+    return path;
+}
+
+std::vector<DOMNode*> AllNodes(DOMDocument* doc) {
+    std::vector<DOMNode*> nodes;
+    std::vector<DOMNode*> stack{doc};
+    while (!stack.empty()) {
+        DOMNode* n = stack.back();
+        stack.pop_back();
+        nodes.push_back(n);
+        if (const DOMNamedNodeMap* attrs = n->getAttributes()) {
+            for (XMLSize_t i = 0; i < attrs->getLength(); ++i) nodes.push_back(attrs->item(i));
+        }
+        std::vector<DOMNode*> children;
+        for (DOMNode* c = n->getFirstChild(); c; c = c->getNextSibling()) children.push_back(c);
+        stack.insert(stack.end(), children.rbegin(), children.rend());
+    }
+    return nodes;
+}
+
+std::string Narrow(const rzi::wstring& text) {
+    std::string out;
+    for (unsigned short c : text) out += c < 128 ? static_cast<char>(c) : '?';
+    return out;
+}
+
+rzi::wstring Wide(const std::string& utf8) {
+    rzi::wstring out;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0xC0 && c < 0xE0 && i + 1 < utf8.size()) {
+            out.push_back(static_cast<unsigned short>(((c & 0x1F) << 6) | (utf8[i + 1] & 0x3F)));
+            ++i;
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::string DescribeNode(const DOMNode* node) {
+    if (!node) return "(null)";
+    std::string path;
+    for (const DOMNode* n = node; n && n->getNodeType() != DOMNode::DOCUMENT_NODE;) {
+        std::string part;
+        if (n->getNodeType() == DOMNode::ATTRIBUTE_NODE) {
+            part = "@" + Narrow(n->getNodeName());
+            n = static_cast<const DOMAttr*>(n)->getOwnerElement();
+        } else {
+            unsigned index = 1;
+            for (const DOMNode* s = n->getPreviousSibling(); s; s = s->getPreviousSibling()) ++index;
+            part = Narrow(n->getNodeName()) + "[" + std::to_string(index) + "]";
+            if (n->getNodeType() == DOMNode::ELEMENT_NODE) {
+                if (!n->getLocalName()) part += "{L1}";
+                else if (n->getNamespaceURI()) part += "{" + Narrow(n->getNamespaceURI()) + "}";
+            }
+            n = n->getParentNode();
+        }
+        path = "/" + part + path;
+    }
+    return path.empty() ? "/" : path;
+}
+
+std::string DescribeNodes(const std::vector<DOMNode*>& nodes) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < nodes.size(); ++i) out += (i ? ", " : "") + DescribeNode(nodes[i]);
+    return out + "]";
+}
+
+std::string SerializeForMessage(const DOMNode* node) {
+    std::string out;
+    switch (node->getNodeType()) {
+    case DOMNode::DOCUMENT_NODE:
+        for (const DOMNode* c = node->getFirstChild(); c; c = c->getNextSibling()) out += SerializeForMessage(c);
+        break;
+    case DOMNode::ELEMENT_NODE: {
+        out += "<" + Narrow(node->getNodeName());
+        const DOMNamedNodeMap* attrs = node->getAttributes();
+        for (XMLSize_t i = 0; i < attrs->getLength(); ++i) {
+            out += " " + Narrow(attrs->item(i)->getNodeName()) + "=\"" + Narrow(attrs->item(i)->getNodeValue()) + "\"";
+        }
+        out += ">";
+        for (const DOMNode* c = node->getFirstChild(); c; c = c->getNextSibling()) out += SerializeForMessage(c);
+        out += "</" + Narrow(node->getNodeName()) + ">";
+        break;
+    }
+    case DOMNode::TEXT_NODE: out += Narrow(node->getNodeValue()) + "|"; break;
+    case DOMNode::CDATA_SECTION_NODE: out += "<![CDATA[" + Narrow(node->getNodeValue()) + "]]>"; break;
+    case DOMNode::COMMENT_NODE: out += "<!--" + Narrow(node->getNodeValue()) + "-->"; break;
+    case DOMNode::PROCESSING_INSTRUCTION_NODE: out += "<?" + Narrow(node->getNodeName()) + "?>"; break;
+    default: out += "{node}"; break;
+    }
+    return out;
+}
+
+}  // namespace fastpath_test

@@ -1,0 +1,80 @@
+// Random small documents and random location paths for the differential
+// test of the direct path evaluator.
+#ifndef RZXML2_TESTS_FASTPATH_RANDOMDOCUMENTS_H
+#define RZXML2_TESTS_FASTPATH_RANDOMDOCUMENTS_H
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMNode.hpp>
+
+#include "rzi/RzXMLExport.h"
+
+namespace fastpath_test {
+
+using Rng = std::mt19937;
+
+// Uniform integer in [0, n).
+inline unsigned Pick(Rng& rng, unsigned n) { return static_cast<unsigned>(rng() % n); }
+// True with probability percent / 100.
+inline bool Chance(Rng& rng, unsigned percent) { return Pick(rng, 100) < percent; }
+
+// A document that releases itself.
+struct DocumentDeleter {
+    void operator()(xercesc::DOMDocument* doc) const;
+};
+using DocumentPtr = std::unique_ptr<xercesc::DOMDocument, DocumentDeleter>;
+
+enum class DocumentKind {
+    Parsed,          // XML text parsed with namespace processing
+    ParsedNoNs,      // the same text parsed without namespace processing (DOM level 1 nodes)
+    ParsedAndGrown,  // parsed, then grown with createElement / setAttribute nodes
+    Built            // built through the DOM API, level 1 and level 2 calls mixed
+};
+
+// A random document of the given kind: prefixes declared at the document
+// element and further down, default namespaces, same-named siblings,
+// attributes (namespace declarations among them), mixed content, comments,
+// processing instructions and CDATA sections.
+DocumentPtr MakeRandomDocument(Rng& rng, DocumentKind kind);
+
+// XML text of a random document (what MakeRandomDocument parses).
+std::string RandomDocumentText(Rng& rng);
+
+// Parses UTF-8 XML text; null when the text is not well-formed.
+DocumentPtr ParseDocument(const std::string& text, bool namespaces);
+
+// A random path of the grammar the fast path accepts, over the names the
+// documents use (some prefixes left undeclared).
+std::string RandomSimplePath(Rng& rng);
+
+// A path of the same grammar built from the document itself: the names,
+// attributes, values and positions of a real element below context (or
+// below the document for absolute paths), so that most such paths select
+// something.
+std::string GuidedPath(Rng& rng, const xercesc::DOMNode* context, xercesc::DOMDocument* doc);
+
+// A path just outside that grammar: a simple path altered by one random
+// edit (white space, unusual numbers, other axes, functions, operators,
+// malformed brackets and quotes, odd names).
+std::string RandomEdgePath(Rng& rng);
+
+// Every node of the document in document order, attributes after their
+// element.
+std::vector<xercesc::DOMNode*> AllNodes(xercesc::DOMDocument* doc);
+
+// Text for failure messages.
+std::string DescribeNode(const xercesc::DOMNode* node);
+std::string DescribeNodes(const std::vector<xercesc::DOMNode*>& nodes);
+std::string SerializeForMessage(const xercesc::DOMNode* node);
+
+rzi::wstring Wide(const std::string& ascii);
+std::string Narrow(const rzi::wstring& text);
+
+}  // namespace fastpath_test
+
+#endif

@@ -1,0 +1,48 @@
+#include "fastpath/XalanReference.h"
+
+#include "dom/RzXPath.h"
+#include "fastpath/RandomDocuments.h"
+#include "rzi/RzXMLException2.h"
+
+namespace fastpath_test {
+
+namespace {
+
+template <class F>
+Selection Capture(F&& select) {
+    Selection s;
+    try {
+        select(s.nodes);
+    } catch (const rzi::CRzXMLException2w& e) {
+        s.failed = true;
+        s.code = e.GetErrorCode();
+        s.context = Narrow(e.GetErrorContext());
+        s.message = Narrow(e.GetErrorMessage());
+        s.nodes.clear();
+    }
+    return s;
+}
+
+}  // namespace
+
+Selection SelectByXalan(const xercesc::DOMNode* context, const rzi::wstring& expression) {
+    return Capture([&](std::vector<xercesc::DOMNode*>& out) { rzxml_private::SelectWithXalan(context, expression, out); });
+}
+
+Selection SelectRouted(const xercesc::DOMNode* context, const rzi::wstring& expression, bool firstOnly) {
+    return Capture([&](std::vector<xercesc::DOMNode*>& out) {
+        rzxml_private::SelectNodesFromDOM(context, expression, firstOnly, out);
+    });
+}
+
+bool SameOutcome(const Selection& a, const Selection& b) {
+    return a.failed == b.failed && a.code == b.code && a.context == b.context && a.message == b.message &&
+           a.nodes == b.nodes;
+}
+
+std::string Describe(const Selection& s) {
+    if (s.failed) return "error " + std::to_string(s.code) + " (" + s.context + ") \"" + s.message + "\"";
+    return DescribeNodes(s.nodes);
+}
+
+}  // namespace fastpath_test
