@@ -25,7 +25,7 @@
 #include "frame/RzErrorGuard.h"
 #include "frame/RzXMLCh.h"
 #include "frame/RzXMLImplUtils2w.h"
-#include "rzi/RzCrypto.h"
+#include "outside/RzCipherCall.h"
 #include "rzi/RzXMLLeaf2.h"
 
 namespace rzi {
@@ -36,6 +36,7 @@ using rzxml_private::HandleAccess;
 using rzxml_private::kNodePolicy;
 using rzxml_private::Raise;
 using rzxml_private::RunGuarded;
+using rzxml_private::WithCipher;
 using xercesc::DOMNode;
 
 constexpr const char* kPathNotFound = "Path not found";
@@ -153,18 +154,6 @@ unsigned long CountChildElements(const DOMNode* parent) {
         ++count;
     }
     return count;
-}
-
-// Runs one operation of a new cipher object keyed with key; a cipher
-// failure becomes the library exception with the cipher's context, code and
-// message.
-template <class F>
-decltype(auto) WithCipher(const char* context, const wstring& key, F&& operation) {
-    return RunGuarded(context, kNodePolicy, [&]() -> decltype(auto) {
-        CRzAESW cipher;
-        cipher.SetKey(key);
-        return operation(cipher);
-    });
 }
 
 std::vector<wstring> SplitAtSlashes(const wstring& path) {
@@ -965,8 +954,11 @@ void CRzXMLDataImpl2w::WriteToFileBinary(const std::string& fileName, long overw
 }
 
 void CRzXMLDataImpl2w::ReadFromEncryptedFile(const wstring& fileName, const wstring& key) {
-    const wstring text = WithCipher("CRzXMLDataImpl2w::ReadFromEncryptedFile", key,
-                                    [&](CRzAESW& cipher) { return cipher.DecryptFileToBuffer(fileName); });
+    // A cipher failure arrives with the cipher's context; anything else
+    // unexpected is named by the store's operation, as in every operation.
+    const wstring text = RunGuarded("CRzXMLDataImpl2w::ReadFromEncryptedFile", kNodePolicy, [&] {
+        return WithCipher(key, [&](CRzAESW& cipher) { return cipher.DecryptFileToBuffer(fileName); });
+    });
     Internals::LoadDocument(*this, text);
 }
 
@@ -979,17 +971,15 @@ void CRzXMLDataImpl2w::GetEncryptedSubset(std::string& cipherText, const wstring
     wstring text;
     GetSubset(text, path);
     if (text.empty()) return;
-    cipherText = WithCipher("CRzXMLDataImpl2w::GetEncryptedSubset", key,
-                            [&](CRzAESW& cipher) { return cipher.EncryptString(text); });
+    cipherText = RunGuarded("CRzXMLDataImpl2w::GetEncryptedSubset", kNodePolicy, [&] {
+        return WithCipher(key, [&](CRzAESW& cipher) { return cipher.EncryptString(text); });
+    });
 }
 
 void CRzXMLDataImpl2w::AppendEncryptedSubset(const std::string& cipherText, const wstring& key,
                                              const wstring& path) {
-    wstring text;
-    if (!cipherText.empty()) {
-        text = WithCipher("CRzXMLDataImpl2w::AppendEncryptedSubset", key,
-                          [&](CRzAESW& cipher) { return cipher.DecryptString(cipherText); });
-    }
+    const wstring text = RunGuarded("CRzXMLDataImpl2w::AppendEncryptedSubset", kNodePolicy,
+                                    [&] { return rzxml_private::DecryptTextOrEmpty(cipherText, key); });
     AppendSubset(text, path);
 }
 

@@ -1,13 +1,5 @@
 // CRzXMLDocument2w, the document handle with value semantics, and
 // CRzXMLDocumentImpl2w, which owns the DOM tree.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -28,12 +20,13 @@
 #include <xercesc/validators/common/Grammar.hpp>
 
 #include "dom/RzXMLDomImpl.h"
+#include "frame/RzAtomicFile.h"
 #include "frame/RzErrorGuard.h"
 #include "frame/RzSafeParser.h"
 #include "frame/RzXMLCh.h"
 #include "frame/RzXMLErrHandlerw.h"
 #include "frame/RzXMLImplUtils2w.h"
-#include "rzi/RzCrypto.h"
+#include "outside/RzCipherCall.h"
 
 using xercesc::DOMDocument;
 using xercesc::DOMElement;
@@ -42,6 +35,8 @@ using xercesc::DOMNode;
 namespace rzi {
 
 using rzxml_private::Ascii;
+using rzxml_private::AtomicWriteResult;
+using rzxml_private::DecryptTextOrEmpty;
 using rzxml_private::ErrorPolicy;
 using rzxml_private::HandleAccess;
 using rzxml_private::ImportIfForeign;
@@ -51,6 +46,7 @@ using rzxml_private::Raise;
 using rzxml_private::RunGuarded;
 using rzxml_private::RzSafeDOMParser;
 using rzxml_private::ToXMLCh;
+using rzxml_private::WithCipher;
 
 namespace {
 
@@ -206,134 +202,6 @@ std::unique_ptr<xercesc::InputSource> InputFor(const wstring& location) {
     return std::make_unique<xercesc::LocalFileInputSource>(ToXMLCh(location));
 }
 
-// Calls the cipher component: its exception becomes the library's exception
-// with the cipher's context (or contextOverride), code and message; every
-// other exception passes unchanged.
-template <class F>
-decltype(auto) CallCipher(F&& call, const char* contextOverride = nullptr) {
-    try {
-        return std::forward<F>(call)();
-    } catch (const CRzCryptoExceptionw& e) {
-        CRzXMLImplUtils2w::ThrowXMLException(contextOverride ? Ascii(contextOverride) : e.GetErrorContext(),
-                                             e.GetErrorCode(), e.GetErrorMessage());
-    }
-}
-
-// ---------------------------------------------------------------------------
-// Files: the text is complete before the file system is touched, and the
-// target is replaced in one step by renaming a finished file in its folder.
-
-bool Exists(const std::string& path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-// Writing goes to the file a symbolic link names, as opening the link would.
-std::string WriteTarget(const std::string& fileName) {
-    struct stat st;
-    if (::lstat(fileName.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* real = ::realpath(fileName.c_str(), nullptr)) {
-            std::string target(real);
-            std::free(real);
-            return target;
-        }
-    }
-    return fileName;
-}
-
-class TempFile {
-public:
-    explicit TempFile(const std::string& target) {
-        static std::atomic<unsigned> counter{0};
-        for (int attempt = 0; attempt < 32 && fd_ < 0; ++attempt) {
-            path_ = target + ".rztmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-            fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd_ < 0 && errno != EEXIST) break;
-        }
-        if (fd_ < 0) path_.clear();
-    }
-    ~TempFile() {
-        Close();
-        if (!path_.empty()) ::unlink(path_.c_str());
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-
-    bool IsOpen() const { return fd_ >= 0; }
-    const std::string& Path() const { return path_; }
-
-    bool Write(const std::string& bytes) {
-        const char* p = bytes.data();
-        std::size_t left = bytes.size();
-        while (left > 0) {
-            const ssize_t n = ::write(fd_, p, left);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
-            p += n;
-            left -= static_cast<std::size_t>(n);
-        }
-        return true;
-    }
-    // Keeps the permissions of the file being replaced.
-    void TakeModeOf(const std::string& existing) {
-        struct stat st;
-        if (::stat(existing.c_str(), &st) == 0) ::fchmod(fd_, st.st_mode & 07777);
-    }
-    bool Finish() {
-        const bool ok = ::fsync(fd_) == 0;
-        return Close() && ok;
-    }
-    // The file now has its final name and is no longer removed.
-    void Keep() { path_.clear(); }
-
-private:
-    bool Close() {
-        if (fd_ < 0) return true;
-        const int rc = ::close(fd_);
-        fd_ = -1;
-        return rc == 0;
-    }
-
-    std::string path_;
-    int fd_ = -1;
-};
-
-enum class Placed { kDone, kExists, kFailed };
-
-// Gives the finished temporary file the target's name; without overwrite
-// an existing target is never replaced, even one that appeared meanwhile.
-Placed PlaceFile(TempFile& temp, const std::string& target, bool overwrite) {
-    if (overwrite) {
-        if (::rename(temp.Path().c_str(), target.c_str()) != 0) return Placed::kFailed;
-        temp.Keep();
-        return Placed::kDone;
-    }
-    if (::link(temp.Path().c_str(), target.c_str()) == 0) return Placed::kDone;  // temp is removed
-    if (errno == EEXIST) return Placed::kExists;
-    // The file system has no hard links: check, then rename.
-    if (Exists(target)) return Placed::kExists;
-    if (::rename(temp.Path().c_str(), target.c_str()) != 0) return Placed::kFailed;
-    temp.Keep();
-    return Placed::kDone;
-}
-
-void WriteFileAtomically(const std::string& fileName, const std::string& bytes, bool overwrite) {
-    const std::string target = WriteTarget(fileName);
-    TempFile temp(target);
-    if (!temp.IsOpen()) Raise(kWriteContext, 1016, "Failed to open file");
-    if (overwrite) temp.TakeModeOf(target);
-    if (!temp.Write(bytes) || !temp.Finish()) Raise(kWriteContext, 1016, "Failed to open file");
-    switch (PlaceFile(temp, target, overwrite)) {
-        case Placed::kDone:
-            return;
-        case Placed::kExists:
-            Raise(kWriteContext, 1015, "File already exists");
-        case Placed::kFailed:
-            break;
-    }
-    Raise(kWriteContext, 1016, "Failed to open file");
-}
-
 // White-space text below the document element goes, element by element;
 // the walk is iterative so that deep trees cannot exhaust the stack.
 void RemoveWhiteSpaceText(DOMElement* root) {
@@ -468,12 +336,17 @@ void CRzXMLDocumentImpl2w::Validate() const {
     });
 }
 
+// The text is made once the file system was found usable, and the file is
+// replaced in one step. Text and binary mode write the same bytes on this
+// platform: line feeds are not translated.
 void CRzXMLDocumentImpl2w::WriteToFile(const std::string& fileName, long overwrite, bool /*binary*/) const {
-    // Text and binary mode write the same bytes on this platform: line
-    // feeds are not translated.
-    if (!overwrite && Exists(fileName)) Raise(kWriteContext, 1015, "File already exists");
-    const std::string bytes = kDeclaration + gXMLImplUtils.TransCodeToUTF8(GetSubset());
-    RunGuarded(kWriteContext, kNodePolicy, [&] { WriteFileAtomically(fileName, bytes, overwrite != 0); });
+    const AtomicWriteResult result = RunGuarded(kWriteContext, kNodePolicy, [&] {
+        return rzxml_private::WriteFileAtomically(fileName, overwrite != 0, [this] {
+            return kDeclaration + gXMLImplUtils.TransCodeToUTF8(GetSubset());
+        });
+    });
+    if (result == AtomicWriteResult::kExists) Raise(kWriteContext, 1015, "File already exists");
+    if (result != AtomicWriteResult::kDone) Raise(kWriteContext, 1016, "Failed to open file");
 }
 
 void CRzXMLDocumentImpl2w::Normalize() {
@@ -511,56 +384,27 @@ void CRzXMLDocumentImpl2w::SetDocumentElement(const CRzXMLElement2w& element) {
 void CRzXMLDocumentImpl2w::WriteToEncryptedFile(const std::string& fileName, long overwrite, const wstring& key) {
     const wstring text = Ascii(kDeclaration) + GetSubset();
     const wstring wideName = gXMLImplUtils.TranscodeFromUTF8(fileName);
-    CallCipher(
-        [&] {
-            CRzAESW cipher;
-            cipher.SetKey(key);
-            cipher.EncryptBufferToFile(text, wideName, overwrite != 0);
-        },
+    WithCipher(
+        key, [&](CRzAESW& cipher) { cipher.EncryptBufferToFile(text, wideName, overwrite != 0); },
         kWriteEncryptedContext);
 }
 
 void CRzXMLDocumentImpl2w::LoadEncrypted(const wstring& fileName, const wstring& key) {
-    const wstring text = CallCipher([&] {
-        CRzAESW cipher;
-        cipher.SetKey(key);
-        return cipher.DecryptFileToBuffer(fileName);
-    });
-    LoadXML(text);
+    LoadXML(WithCipher(key, [&](CRzAESW& cipher) { return cipher.DecryptFileToBuffer(fileName); }));
 }
 
 void CRzXMLDocumentImpl2w::LoadXMLEncrypted(const std::string& cipherText, const wstring& key) {
-    wstring text;
-    if (!cipherText.empty()) {
-        text = CallCipher([&] {
-            CRzAESW cipher;
-            cipher.SetKey(key);
-            return cipher.DecryptString(cipherText);
-        });
-    }
-    LoadXML(text);
+    LoadXML(DecryptTextOrEmpty(cipherText, key));
 }
 
 std::string CRzXMLDocumentImpl2w::GetEncryptedSubset(const wstring& key) {
     const wstring text = GetSubset();
     if (text.empty()) return std::string();
-    return CallCipher([&] {
-        CRzAESW cipher;
-        cipher.SetKey(key);
-        return cipher.EncryptString(text);
-    });
+    return WithCipher(key, [&](CRzAESW& cipher) { return cipher.EncryptString(text); });
 }
 
 void CRzXMLDocumentImpl2w::AppendEncryptedSubset(const std::string& cipherText, const wstring& key) {
-    wstring text;
-    if (!cipherText.empty()) {
-        text = CallCipher([&] {
-            CRzAESW cipher;
-            cipher.SetKey(key);
-            return cipher.DecryptString(cipherText);
-        });
-    }
-    AppendSubset(text);
+    AppendSubset(DecryptTextOrEmpty(cipherText, key));
 }
 
 std::string CRzXMLDocumentImpl2w::GetUTF8Subset() { return gXMLImplUtils.TransCodeToUTF8(GetSubset()); }

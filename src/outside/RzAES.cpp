@@ -22,13 +22,12 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <list>
 #include <memory>
 #include <mutex>
-#include <vector>
 
+#include "frame/RzAtomicFile.h"
 #include "frame/RzXMLCh.h"
 #include "outside/RzCipher.h"
 #include "outside/RzOutsideText.h"
@@ -389,116 +388,10 @@ public:
     FileDescriptor& operator=(const FileDescriptor&) = delete;
 
     int get() const { return fd_; }
-    // Closes now and reports whether the close succeeded.
-    bool Close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
 
 private:
     int fd_;
 };
-
-// A temporary file that is removed unless it was committed under its final
-// name.
-class TemporaryFile {
-public:
-    // Creates "<directory>/.rzaes-XXXXXX" (mode 0600).
-    TemporaryFile(const char* context, const std::string& directory) {
-        std::vector<char> name(directory.begin(), directory.end());
-        if (name.empty() || name.back() != '/') name.push_back('/');
-        const char suffix[] = ".rzaes-XXXXXX";
-        name.insert(name.end(), suffix, suffix + sizeof suffix);  // with the terminating zero
-        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-        if (fd < 0) Fail(context, kFileOpenFailed);
-        fd_ = std::make_unique<FileDescriptor>(fd);
-        path_ = name.data();
-    }
-    ~TemporaryFile() {
-        fd_.reset();
-        if (!committed_) ::unlink(path_.c_str());
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    int fd() const { return fd_->get(); }
-    const std::string& path() const { return path_; }
-    bool Close() { return fd_->Close(); }
-    void MarkCommitted() { committed_ = true; }
-
-private:
-    std::unique_ptr<FileDescriptor> fd_;
-    std::string path_;
-    bool committed_ = false;
-};
-
-std::string DirectoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-    const char* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// Moves the temporary file to path without replacing an existing file; uses
-// a hard link where the file system cannot rename without replacing.
-void CommitWithoutReplacing(const char* context, TemporaryFile& temporary, const std::string& path) {
-    if (::renameat2(AT_FDCWD, temporary.path().c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
-        temporary.MarkCommitted();
-        return;
-    }
-    if (errno == EEXIST) Fail(context, kFileExists);
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) Fail(context, kFileWriteFailed);
-    if (::link(temporary.path().c_str(), path.c_str()) != 0) {
-        Fail(context, errno == EEXIST ? kFileExists : kFileWriteFailed);
-    }
-    // The temporary name is removed by the temporary file itself.
-}
-
-// Writes the bytes made by produce to path so that path holds either its old
-// content or all of the new one: a temporary file in the same folder is
-// written, synced and then renamed over path. The temporary file is made
-// first, so that an unusable folder fails before the work of producing. A
-// new file is readable by its owner only; a replaced file keeps its
-// permissions.
-template <class Produce>
-void WriteFileAtomically(const char* context, const std::string& path, bool overwrite, Produce&& produce) {
-    TemporaryFile temporary(context, DirectoryOf(path));
-    struct stat existing;
-    if (overwrite && ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-        if (::fchmod(temporary.fd(), existing.st_mode & 07777) != 0) Fail(context, kFileWriteFailed);
-    }
-    if (!WriteAll(temporary.fd(), produce()) || ::fsync(temporary.fd()) != 0 || !temporary.Close()) {
-        Fail(context, kFileWriteFailed);
-    }
-    if (overwrite) {
-        if (::rename(temporary.path().c_str(), path.c_str()) != 0) Fail(context, kFileWriteFailed);
-        temporary.MarkCommitted();
-    } else {
-        CommitWithoutReplacing(context, temporary, path);
-    }
-    // Make the new directory entry durable as well; a failure here leaves a
-    // complete file in place, so it is not reported.
-    const int directory = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directory >= 0) {
-        ::fsync(directory);
-        ::close(directory);
-    }
-}
 
 std::string ReadWholeFile(const char* context, const std::string& path) {
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -555,12 +448,19 @@ wstring CRzAESW::DecryptString(const std::string& cipherText) {
 void CRzAESW::EncryptBufferToFile(const wstring& text, const wstring& fileName, bool overwrite) {
     const KeyMaterial& key = RequireKey(key_.get(), kEncryptFileContext);
     const std::string path = FilePath(kEncryptFileContext, fileName);
-    struct stat existing;
-    // Refuse early, before the work of encrypting; the final rename refuses
-    // again without a window, should the file appear in between.
-    if (!overwrite && ::lstat(path.c_str(), &existing) == 0) Fail(kEncryptFileContext, kFileExists);
-    WriteFileAtomically(kEncryptFileContext, path, overwrite,
-                        [&] { return Encrypt(kEncryptFileContext, key, text); });
+    // The file holds secrets: a new one is readable by its owner only.
+    switch (rzxml_private::WriteFileAtomically(path, overwrite, [&] { return Encrypt(kEncryptFileContext, key, text); },
+                                               rzxml_private::AtomicFileOptions{0600})) {
+        case rzxml_private::AtomicWriteResult::kDone:
+            return;
+        case rzxml_private::AtomicWriteResult::kExists:
+            Fail(kEncryptFileContext, kFileExists);
+        case rzxml_private::AtomicWriteResult::kOpenFailed:
+            Fail(kEncryptFileContext, kFileOpenFailed);
+        case rzxml_private::AtomicWriteResult::kWriteFailed:
+            break;
+    }
+    Fail(kEncryptFileContext, kFileWriteFailed);
 }
 
 wstring CRzAESW::DecryptFileToBuffer(const wstring& fileName) {

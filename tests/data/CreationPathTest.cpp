@@ -9,13 +9,7 @@
 
 namespace {
 
-using datatest::N;
-using datatest::Raises;
-using datatest::RaisesCode;
-using datatest::Text;
-using datatest::W;
-using rzi::CRzXMLData2w;
-using rzi::wstring;
+using namespace datatest;
 
 // Gives the tests the store's protected path parser.
 class PathParser : public rzi::CRzXMLDataImpl2w {

@@ -10,13 +10,7 @@
 
 namespace {
 
-using datatest::N;
-using datatest::Raises;
-using datatest::RaisesCode;
-using datatest::Text;
-using datatest::W;
-using rzi::CRzXMLData2w;
-using rzi::wstring;
+using namespace datatest;
 
 TEST(CursorMoves, StepOverNodesThatAreNotElements) {
     CRzXMLData2w store(W(u"<a>t<!--c--><b/>u<?p x?><d/>v</a>"));

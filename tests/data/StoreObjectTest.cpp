@@ -7,14 +7,8 @@
 
 namespace {
 
-using datatest::N;
-using datatest::Raises;
-using datatest::RaisesCode;
-using datatest::Text;
-using datatest::W;
-using rzi::CRzXMLData2w;
+using namespace datatest;
 using rzi::CRzXMLDataImpl2w;
-using rzi::wstring;
 
 TEST(Construction, DefaultAndFromText) {
     CRzXMLData2w empty;

@@ -10,13 +10,7 @@
 
 namespace {
 
-using datatest::N;
-using datatest::Raises;
-using datatest::RaisesCode;
-using datatest::Text;
-using datatest::W;
-using rzi::CRzXMLData2w;
-using rzi::wstring;
+using namespace datatest;
 
 TEST(Subsets, CompactAndFormattedTextOfTheSelectedNode) {
     CRzXMLData2w store(W(u"<a><b x=\"1\">t</b><c><d/></c></a>"));
@@ -266,22 +260,10 @@ TEST(MarkupItems, InvalidItemsFailInTheDocument) {
 
 class StoreFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("rzxml2-data-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::string File(const char* name) const { return dir_.Path(name); }
+    static std::string Contents(const std::string& file) { return rztest::ReadBytes(file); }
 
-    std::string File(const char* name) const { return (dir_ / name).string(); }
-
-    static std::string Contents(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-    std::filesystem::path dir_;
+    rztest::ScratchDir dir_;
 };
 
 TEST_F(StoreFiles, WriteAndReadBack) {

@@ -7,13 +7,7 @@
 
 namespace {
 
-using datatest::N;
-using datatest::Raises;
-using datatest::RaisesCode;
-using datatest::Text;
-using datatest::W;
-using rzi::CRzXMLData2w;
-using rzi::wstring;
+using namespace datatest;
 
 TEST(AddRootNode, GivesTheStoreItsRootOnce) {
     CRzXMLData2w store;

@@ -9,13 +9,7 @@
 
 namespace {
 
-using datatest::N;
-using datatest::Raises;
-using datatest::RaisesCode;
-using datatest::Text;
-using datatest::W;
-using rzi::CRzXMLData2w;
-using rzi::wstring;
+using namespace datatest;
 
 std::string Fifty(const std::string& head, const std::string& tail = "") {
     // head, then zeros up to 50 decimals after the point, then tail

@@ -13,13 +13,14 @@
 #include "frame/RzXMLImplUtils2w.h"
 #include "frame/rz_stringstream.h"
 #include "rzi/RzXMLException2.h"
+#include "support/RzTestSupport.h"
 
 namespace frame_test {
 
 using rzi::wstring;
 
-inline wstring W(const char16_t* text) { return rzi::MakeWString(text); }
-inline wstring W(const std::u16string& text) { return wstring(text.begin(), text.end()); }
+using rztest::CaughtXMLError;
+using rztest::W;
 
 // Readable form of wide text for comparisons: ASCII as is, other units as \uXXXX.
 inline std::string Show(const wstring& text) {
@@ -40,30 +41,10 @@ inline std::string Show(const wstring& text) {
 
 inline std::string Show(const XMLCh* text) { return text ? Show(wstring(reinterpret_cast<const unsigned short*>(text))) : std::string(); }
 
-// Runs f and checks that it raises CRzXMLException2w with these values.
+// Checks that f raises CRzXMLException2w with these values.
 template <class F>
 void ExpectXMLError(F&& f, unsigned long code, const std::string& context, const std::string& message) {
-    try {
-        f();
-        ADD_FAILURE() << "no exception; expected " << code << " " << message;
-    } catch (const rzi::CRzXMLException2w& e) {
-        EXPECT_EQ(e.GetErrorCode(), code);
-        EXPECT_EQ(Show(e.GetErrorContext()), context);
-        EXPECT_EQ(Show(e.GetErrorMessage()), message);
-        EXPECT_TRUE(e.GetErrorDetail().empty());
-    }
-}
-
-// The wide exception f raises (a failure when it raises none).
-template <class F>
-rzi::CRzXMLException2w CaughtXMLError(F&& f) {
-    try {
-        f();
-    } catch (const rzi::CRzXMLException2w& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no exception";
-    return rzi::CRzXMLException2w();
+    EXPECT_TRUE(rztest::RaisesXML(std::forward<F>(f), code, context, message));
 }
 
 // A DOM document released at scope end.

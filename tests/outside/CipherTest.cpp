@@ -28,6 +28,8 @@ using outside_test::W;
 using rzi::CRzAESW;
 using rzi::CRzCryptoExceptionw;
 using rzi::wstring;
+using rztest::ReadBytes;
+using rztest::WriteBytes;
 
 // The main test key: not ASCII, so its UTF-8 form is what gets derived.
 const wstring& MainKey() {
@@ -310,34 +312,10 @@ TEST(CipherTest, ForeignContainersAreRefusedBeforeKeyDerivation) {
 
 class CipherFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/rzaes-test-XXXXXX";
-        ASSERT_NE(nullptr, ::mkdtemp(pattern));
-        dir_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
-    wstring WidePath(const std::string& name) const {
-        const std::string path = dir_ + "/" + name;
-        return wstring(path.begin(), path.end());
-    }
-    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-
-    std::set<std::string> Entries() const {
-        std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
-            names.insert(entry.path().filename().string());
-        }
-        return names;
-    }
-
-    static std::string ReadBytes(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    static void WriteBytes(const std::string& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
+    wstring WidePath(const std::string& name) const { return dir_.WidePath(name); }
+    std::string Path(const std::string& name) const { return dir_.Path(name); }
+    std::set<std::string> Entries() const { return dir_.Entries(); }
     static void EncryptToFile(const wstring& text, const wstring& path, bool overwrite) {
         CRzAESW aes;
         aes.SetKey(MainKey());
@@ -354,7 +332,7 @@ protected:
         return status.st_mode & 0777;
     }
 
-    std::string dir_;
+    rztest::ScratchDir dir_;
 };
 
 TEST_F(CipherFileTest, FileRoundTripHoldsTheContainerBytes) {
@@ -417,7 +395,7 @@ TEST_F(CipherFileTest, UnusableFileNamesAreRefused) {
 TEST_F(CipherFileTest, ReadingFailsClearlyForMissingFoldersAndDamagedFiles) {
     ExpectCipherError([&] { DecryptFile(WidePath("missing")); }, 1016, u"CRzAESW::DecryptFileToBuffer()",
                       u"Failed to open file");
-    ExpectCipherError([&] { DecryptFile(wstring(dir_.begin(), dir_.end())); }, 1016,
+    ExpectCipherError([&] { DecryptFile(rztest::W(dir_.Root())); }, 1016,
                       u"CRzAESW::DecryptFileToBuffer()", u"Failed to open file");
 
     EncryptToFile(W(u"<a/>"), WidePath("damaged"), false);

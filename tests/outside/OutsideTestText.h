@@ -6,6 +6,7 @@
 #include <string>
 
 #include "rzi/RzXMLExport.h"
+#include "support/RzTestSupport.h"
 
 namespace outside_test {
 
@@ -25,7 +26,7 @@ struct NarrowText {
     static Text T(const char* ascii) { return ascii; }
 };
 
-inline rzi::wstring W(const char16_t* text) { return rzi::MakeWString(text); }
+using rztest::W;
 
 }  // namespace outside_test
 

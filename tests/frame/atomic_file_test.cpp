@@ -1,0 +1,159 @@
+// The one-step file replacement shared by document and cipher files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <stdexcept>
+#include <string>
+
+#include "frame/RzAtomicFile.h"
+#include "support/RzTestSupport.h"
+
+namespace {
+
+using rzxml_private::AtomicFileOptions;
+using rzxml_private::AtomicWriteResult;
+using rzxml_private::WriteFileAtomically;
+using rztest::ReadBytes;
+using rztest::WriteBytes;
+using namespace std::string_literals;
+
+class AtomicFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { oldUmask_ = ::umask(022); }
+    void TearDown() override { ::umask(oldUmask_); }
+
+    std::string Path(const std::string& name) const { return dir_.Path(name); }
+    std::set<std::string> Entries() const { return dir_.Entries(); }
+    static unsigned ModeOf(const std::string& path) {
+        struct stat st;
+        EXPECT_EQ(0, ::stat(path.c_str(), &st));
+        return st.st_mode & 07777;
+    }
+
+    // Writes bytes to name and counts the calls of the producer.
+    AtomicWriteResult Write(const std::string& name, bool overwrite, const std::string& bytes,
+                            AtomicFileOptions options = {}) {
+        return WriteFileAtomically(Path(name), overwrite, [&] {
+            ++produced_;
+            return bytes;
+        }, options);
+    }
+
+    rztest::ScratchDir dir_;
+    mode_t oldUmask_ = 0;
+    int produced_ = 0;
+};
+
+TEST_F(AtomicFileTest, NewFileGetsTheBytesAndTheModeLessTheUmask) {
+    const struct {
+        const char* name;
+        mode_t mode;
+        unsigned expected;
+    } cases[] = {{"document.xml", 0666, 0644}, {"secret.enc", 0600, 0600}};
+    for (const auto& c : cases) {
+        for (bool overwrite : {false, true}) {
+            const std::string name = std::string(c.name) + (overwrite ? ".o" : "");
+            EXPECT_EQ(AtomicWriteResult::kDone, Write(name, overwrite, "new\0bytes"s, AtomicFileOptions{c.mode}));
+            EXPECT_EQ("new\0bytes"s, ReadBytes(Path(name))) << name;
+            EXPECT_EQ(c.expected, ModeOf(Path(name))) << name;
+        }
+    }
+    EXPECT_EQ(4u, Entries().size());
+}
+
+TEST_F(AtomicFileTest, EmptyContentMakesAnEmptyFile) {
+    EXPECT_EQ(AtomicWriteResult::kDone, Write("empty", false, ""));
+    EXPECT_TRUE(std::filesystem::exists(Path("empty")));
+    EXPECT_EQ("", ReadBytes(Path("empty")));
+}
+
+// Without overwrite an existing name is refused before any work, and a
+// dangling link counts as existing.
+TEST_F(AtomicFileTest, WithoutOverwriteAnExistingNameIsRefusedUnproduced) {
+    WriteBytes(Path("existing"), "keep me");
+    ASSERT_EQ(0, ::symlink(Path("nowhere").c_str(), Path("dangling").c_str()));
+    EXPECT_EQ(AtomicWriteResult::kExists, Write("existing", false, "new"));
+    EXPECT_EQ(AtomicWriteResult::kExists, Write("dangling", false, "new"));
+    EXPECT_EQ(0, produced_);
+    EXPECT_EQ("keep me", ReadBytes(Path("existing")));
+    EXPECT_FALSE(std::filesystem::exists(Path("nowhere")));
+    EXPECT_EQ((std::set<std::string>{"existing", "dangling"}), Entries());
+}
+
+// A file that appears while the bytes are produced is not replaced either.
+TEST_F(AtomicFileTest, WithoutOverwriteAFileThatAppearedMeanwhileIsKept) {
+    const AtomicWriteResult result = WriteFileAtomically(Path("racy"), false, [&] {
+        WriteBytes(Path("racy"), "first");
+        return std::string("second");
+    });
+    EXPECT_EQ(AtomicWriteResult::kExists, result);
+    EXPECT_EQ("first", ReadBytes(Path("racy")));
+    EXPECT_EQ(std::set<std::string>{"racy"}, Entries());
+}
+
+TEST_F(AtomicFileTest, OverwriteReplacesTheFileAndKeepsItsMode) {
+    WriteBytes(Path("existing"), "a much longer old content");
+    ASSERT_EQ(0, ::chmod(Path("existing").c_str(), 0640));
+    EXPECT_EQ(AtomicWriteResult::kDone, Write("existing", true, "new", AtomicFileOptions{0600}));
+    EXPECT_EQ("new", ReadBytes(Path("existing")));
+    EXPECT_EQ(0640u, ModeOf(Path("existing")));
+    EXPECT_EQ(std::set<std::string>{"existing"}, Entries());
+}
+
+TEST_F(AtomicFileTest, ASymbolicLinkIsWrittenThrough) {
+    std::filesystem::create_directory(Path("real"));
+    WriteBytes(Path("real/target"), "old");
+    ASSERT_EQ(0, ::chmod(Path("real/target").c_str(), 0604));
+    ASSERT_EQ(0, ::symlink("real/target", Path("link").c_str()));
+    EXPECT_EQ(AtomicWriteResult::kDone, Write("link", true, "new"));
+    EXPECT_EQ("new", ReadBytes(Path("real/target")));
+    EXPECT_EQ(0604u, ModeOf(Path("real/target")));
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("link")));
+    EXPECT_EQ((std::set<std::string>{"real", "link"}), Entries());
+    EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(Path("real")), std::filesystem::directory_iterator()));
+}
+
+// What the producer throws arrives unchanged; the target stays as it was
+// (or absent) and the temporary file is gone.
+TEST_F(AtomicFileTest, AProducerExceptionLeavesTheTargetAndNoTemporaryFile) {
+    WriteBytes(Path("existing"), "old");
+    for (const char* name : {"existing", "fresh"}) {
+        for (bool overwrite : {false, true}) {
+            if (!overwrite && std::string(name) == "existing") continue;
+            EXPECT_THROW(WriteFileAtomically(Path(name), overwrite,
+                                             []() -> std::string { throw std::runtime_error("no bytes"); }),
+                         std::runtime_error)
+                << name;
+        }
+    }
+    EXPECT_EQ("old", ReadBytes(Path("existing")));
+    EXPECT_EQ(std::set<std::string>{"existing"}, Entries());
+}
+
+// An unusable folder fails before the bytes are produced.
+TEST_F(AtomicFileTest, AMissingFolderFailsToOpenUnproduced) {
+    for (bool overwrite : {false, true}) {
+        EXPECT_EQ(AtomicWriteResult::kOpenFailed, Write("missing/file", overwrite, "x"));
+    }
+    EXPECT_EQ(0, produced_);
+    EXPECT_TRUE(Entries().empty());
+}
+
+// A folder in the way cannot be replaced: the write fails at the rename and
+// the folder and its content stay.
+TEST_F(AtomicFileTest, AFolderInTheWayFailsTheWriteAndStays) {
+    std::filesystem::create_directory(Path("folder"));
+    WriteBytes(Path("folder/inside"), "x");
+    EXPECT_EQ(AtomicWriteResult::kWriteFailed, Write("folder", true, "new"));
+    EXPECT_EQ(1, produced_);
+    EXPECT_EQ(std::set<std::string>{"folder"}, Entries());
+    EXPECT_EQ("x", ReadBytes(Path("folder/inside")));
+}
+
+}  // namespace
