@@ -1,12 +1,18 @@
 // The XML text reader, the parser error handler and the safe-parse limits.
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <regex>
+#include <vector>
 
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
 
+#include "frame/RzParseMemory.h"
 #include "frame/RzSafeParser.h"
 #include "frame/RzXMLCh.h"
 #include "frame/RzXMLErrHandlerw.h"
@@ -22,6 +28,7 @@ using frame_test::W;
 using frame_test::Write;
 using rzi::CRzXMLErrHandlerw;
 using rzi::wstring;
+using rzxml_private::EntityLengths;
 using rzxml_private::ParseLimits;
 using rzxml_private::RzSafeDOMParser;
 
@@ -143,6 +150,12 @@ TEST(ReaderTest, WrongEndTagNamesTheElement) {
     EXPECT_EQ(Split(ParseError(W(u"<a><b></a>"))).message, "expected end of tag 'b'");
 }
 
+TEST(ReaderTest, WarningsAloneRaiseNothing) {
+    // The engine warns about an ATTLIST for an undeclared element.
+    const OwnedDocument parsed = Parse(W(u"<!DOCTYPE r [<!ELEMENT r ANY><!ATTLIST x a CDATA #IMPLIED>]><r/>"));
+    EXPECT_EQ(Show(parsed->getDocumentElement()->getNodeName()), "r");
+}
+
 TEST(ReaderTest, ValidationAgainstTheInternalSubsetReportsTheLastError) {
     const ParseErrorText parts = Split(ParseError(W(u"<!DOCTYPE r [<!ELEMENT r (a)><!ELEMENT a EMPTY>]><r><b/></r>")));
     EXPECT_NE(parts.message.find("content model"), std::string::npos) << parts.message;
@@ -246,12 +259,28 @@ TEST(SafeParseTest, ManyReferencesToSmallEntitiesAreFine) {
     EXPECT_EQ(xercesc::XMLString::stringLen(parsed->getDocumentElement()->getAttribute(u"a")), 1000u);
 }
 
-std::string EntityBomb(const std::string& use) {
-    std::string text = "<!DOCTYPE r [<!ELEMENT r ANY><!ATTLIST r a CDATA #IMPLIED><!ENTITY a0 'lol'>";
+// Ten levels of entities, each referencing the one before ten times; a9
+// expands to three thousand million characters. Reversed, every entity is
+// declared before the one it references.
+std::string NestedEntities(bool reversed = false) {
+    std::vector<std::string> declarations{"<!ENTITY a0 'lol'>"};
     for (int i = 1; i < 10; ++i) {
-        text += "<!ENTITY a" + std::to_string(i) + " '" + Repeat("&a" + std::to_string(i - 1) + ";", 10) + "'>";
+        const std::string previous = "&a" + std::to_string(i - 1) + ";";
+        declarations.push_back("<!ENTITY a" + std::to_string(i) + " '" + Repeat(previous, 10) + "'>");
     }
-    return text + "]>" + use;
+    if (reversed) std::reverse(declarations.begin(), declarations.end());
+    std::string text;
+    for (const std::string& declaration : declarations) text += declaration;
+    return text;
+}
+
+std::string EntityBomb(const std::string& use, bool reversed = false) {
+    return "<!DOCTYPE r [<!ELEMENT r ANY><!ATTLIST r a CDATA #IMPLIED>" + NestedEntities(reversed) + "]>" + use;
+}
+
+// The nested entities referenced in the default value of r's attribute a.
+std::string DefaultBomb(bool reversed = false) {
+    return "<!DOCTYPE r [<!ELEMENT r ANY>" + NestedEntities(reversed) + "<!ATTLIST r a CDATA '&a9;'>]><r/>";
 }
 
 std::string LargeEntity(const std::string& use) {
@@ -259,29 +288,130 @@ std::string LargeEntity(const std::string& use) {
            "'>]>" + use;
 }
 
+// A document whose element r has an attribute a with this default value.
+std::string WithDefault(const std::string& declarations, const std::string& value, const std::string& body = "<r/>") {
+    return "<!DOCTYPE r [<!ELEMENT r ANY><!ELEMENT e EMPTY>" + declarations + "<!ATTLIST r a CDATA '" + value +
+           "'><!ATTLIST e a CDATA '" + value + "'>]>" + body;
+}
+
+// b2 expands to exactly the expansion bound (1024 * 1024 * 8), plus extra.
+std::string EntityAtTheBound(const std::string& extra) {
+    return "<!DOCTYPE r [<!ELEMENT r ANY><!ENTITY b0 '" + std::string(1024, 'x') + "'><!ENTITY b1 '" +
+           Repeat("&b0;", 1024) + "'><!ENTITY b2 '" + Repeat("&b1;", 8) + extra + "'>]><r/>";
+}
+
+std::string TooLong(const std::string& entity) {
+    return "entity '" + entity + "' expands to more than 8388608 characters";
+}
+
+constexpr char kDefaultsTooLong[] = "attribute default values of element 'r' are longer than 1048576 characters";
+constexpr char kDefaultsReferenceTooMuch[] = "attribute default values reference more than 10000 entities";
+
 struct ExpansionCase {
     const char* name;
     std::string text;
+    std::string expected;  // part of the message
 };
 
 class ExpansionLimitTest : public ::testing::TestWithParam<ExpansionCase> {};
 
 TEST_P(ExpansionLimitTest, FailsAsAParseError) {
     const ParseErrorText parts = Split(ParseError(Ascii(GetParam().text)));
-    EXPECT_NE(parts.message.find("entity expansions"), std::string::npos) << parts.message;
+    EXPECT_NE(parts.message.find(GetParam().expected), std::string::npos) << parts.message;
+    EXPECT_EQ(parts.line, 1);
+    EXPECT_GT(parts.column, 1);
 }
 
+// Nested entities are stopped where the first one that expands beyond the
+// bound is declared (a7, three times ten million characters), or, declared
+// in reverse, when the subset ends or while a default value expands.
 INSTANTIATE_TEST_SUITE_P(
     Documents, ExpansionLimitTest,
-    ::testing::Values(ExpansionCase{"BombInContent", EntityBomb("<r>&a9;</r>")},
-                      ExpansionCase{"BombInAttribute", EntityBomb("<r a='&a9;'/>")},
-                      ExpansionCase{"LargeEntityInContent", LargeEntity("<r>" + Repeat("&e;", 9000) + "</r>")},
-                      ExpansionCase{"LargeEntityInAttribute", LargeEntity("<r a='" + Repeat("&e;", 9000) + "'/>")}),
+    ::testing::Values(
+        ExpansionCase{"BombInContent", EntityBomb("<r>&a9;</r>"), TooLong("a7")},
+        ExpansionCase{"BombInAttribute", EntityBomb("<r a='&a9;'/>"), TooLong("a7")},
+        ExpansionCase{"BombInAttributeDefault", DefaultBomb(), TooLong("a7")},
+        ExpansionCase{"ReversedBombInContent", EntityBomb("<r>&a9;</r>", true), TooLong("a9")},
+        ExpansionCase{"ReversedBombInAttributeDefault", DefaultBomb(true), kDefaultsReferenceTooMuch},
+        ExpansionCase{"ManySmallReferencesInAttributeDefault", WithDefault("<!ENTITY e 'ab'>", Repeat("&e;", 12000)),
+                      kDefaultsReferenceTooMuch},
+        // The references of all default values count together.
+        ExpansionCase{"ReferencesInManyAttributeDefaults", WithDefault("<!ENTITY e 'ab'>", Repeat("&e;", 6000)),
+                      kDefaultsReferenceTooMuch},
+        // Stopped right after the last reference, as the value is stored in
+        // the declaration the engine reuses for repeated definitions.
+        ExpansionCase{"ReferencesInARepeatedDefinition",
+                      "<!DOCTYPE r [<!ELEMENT r ANY><!ENTITY e 'ab'><!ATTLIST r a CDATA 'x'><!ATTLIST r a CDATA 'y'>"
+                      "<!ATTLIST r a (p|q) 'p'><!ATTLIST r a CDATA '" +
+                          Repeat("&e;", ParseLimits::kEntityExpansionLimit + 1) + "'>]><r/>",
+                      kDefaultsReferenceTooMuch},
+        ExpansionCase{"LargeEntityInContent", LargeEntity("<r>" + Repeat("&e;", 9000) + "</r>"), "entity expansions"},
+        ExpansionCase{"LargeEntityInAttribute", LargeEntity("<r a='" + Repeat("&e;", 9000) + "'/>"),
+                      "entity expansions"},
+        ExpansionCase{"LargeEntityInAttributeDefault",
+                      WithDefault("<!ENTITY e '" + std::string(50000, 'x') + "'>", Repeat("&e;", 9000)),
+                      kDefaultsTooLong},
+        ExpansionCase{"LongDefaultValue", WithDefault("", std::string(ParseLimits::kMaxAttributeDefaultUnits + 1, 'x')),
+                      kDefaultsTooLong},
+        ExpansionCase{"EntityOneBeyondTheBound", EntityAtTheBound("&#65;"), TooLong("b2")},
+        // Each element that omits the attribute gets its own copy of the
+        // default value: one million characters, two million bytes.
+        ExpansionCase{"DefaultCopiedIntoManyElements",
+                      WithDefault("", std::string(ParseLimits::kMaxAttributeDefaultUnits, 'x'),
+                                  "<r>" + Repeat("<e/>", 600) + "</r>"),
+                      "parsing needs more than 1073741824 bytes of memory"}),
     [](const ::testing::TestParamInfo<ExpansionCase>& info) { return std::string(info.param.name); });
 
 TEST(SafeParseTest, LargeEntityReferencedAFewTimesIsFine) {
     const OwnedDocument parsed = Parse(Ascii(LargeEntity("<r>" + Repeat("&e;", 100) + "</r>")));
     EXPECT_EQ(xercesc::XMLString::stringLen(parsed->getDocumentElement()->getTextContent()), 5000000u);
+}
+
+TEST(SafeParseTest, AttributeDefaultsReferencingEntitiesKeepWorking) {
+    const OwnedDocument parsed = Parse(Ascii(WithDefault("<!ENTITY e 'small'><!ENTITY f '&e;&e;'>",
+                                                         "[&f;|&lt;&#65;]", "<r><e/><e a='own'/></r>")));
+    const xercesc::DOMElement* r = parsed->getDocumentElement();
+    EXPECT_EQ(Show(r->getAttribute(u"a")), "[smallsmall|<A]");
+    EXPECT_EQ(Show(r->getFirstElementChild()->getAttribute(u"a")), "[smallsmall|<A]");
+    EXPECT_EQ(Show(r->getLastElementChild()->getAttribute(u"a")), "own");
+    // Thousands of references in default values are fine (WithDefault puts
+    // the value into two definitions).
+    const OwnedDocument many = Parse(Ascii(WithDefault("<!ENTITY e 'ab'>", Repeat("&e;", 4000))));
+    EXPECT_EQ(xercesc::XMLString::stringLen(many->getDocumentElement()->getAttribute(u"a")), 8000u);
+}
+
+TEST(SafeParseTest, LimitsOfAttributeDefaultsAndEntitiesAreInclusive) {
+    const std::size_t longest = ParseLimits::kMaxAttributeDefaultUnits;
+    const OwnedDocument parsed = Parse(Ascii(WithDefault("", std::string(longest, 'x'))));
+    EXPECT_EQ(xercesc::XMLString::stringLen(parsed->getDocumentElement()->getAttribute(u"a")), longest);
+    EXPECT_NO_THROW(Parse(Ascii(EntityAtTheBound(""))));
+}
+
+TEST(SafeParseTest, ReferencesToLaterEntitiesAndUnusedRecursionAreAccepted) {
+    const OwnedDocument parsed =
+        Parse(W(u"<!DOCTYPE r [<!ELEMENT r ANY><!ENTITY g '&h;-&h;'><!ENTITY h 'late'>"
+                u"<!ENTITY x 'x&y;'><!ENTITY y '&x;y'>]><r>&g;</r>"));
+    EXPECT_EQ(Show(parsed->getDocumentElement()->getTextContent()), "late-late");
+    // Using a recursive entity is the engine's error.
+    const ParseErrorText parts =
+        Split(ParseError(W(u"<!DOCTYPE r [<!ELEMENT r ANY><!ENTITY x 'x&y;'><!ENTITY y '&x;y'>]><r>&x;</r>")));
+    EXPECT_NE(parts.message.find("recursive"), std::string::npos) << parts.message;
+}
+
+// ---- files -----------------------------------------------------------------------
+
+// Parses the file text as the library parses files; returns the length of
+// the document element's text.
+std::size_t ParseFile(const std::string& text, CRzXMLErrHandlerw& handler) {
+    const TempFile file("doc.xml", text);
+    RzSafeDOMParser parser(false);
+    parser.setErrorHandler(&handler);
+    parser.setValidationScheme(xercesc::XercesDOMParser::Val_Auto);
+    xercesc::LocalFileInputSource source(rzxml_private::ToXMLCh(Ascii(file.Path())));
+    parser.ParseSafely(source);
+    return parser.getDocument() && parser.getDocument()->getDocumentElement()
+               ? xercesc::XMLString::stringLen(parser.getDocument()->getDocumentElement()->getTextContent())
+               : 0;
 }
 
 // A file may use external entities; the text they produce is bounded too.
@@ -291,25 +421,41 @@ TEST(SafeParseTest, ExternalEntityTextOfAFileIsBounded) {
         return "<!DOCTYPE r [<!ELEMENT r ANY><!ENTITY x SYSTEM '" + chunk.Url() + "'>]><r>" +
                Repeat("&x;", references) + "</r>";
     };
-    const auto parseFile = [&](const std::string& text, CRzXMLErrHandlerw& handler) {
-        const TempFile file("doc.xml", text);
-        RzSafeDOMParser parser(false);
-        parser.setErrorHandler(&handler);
-        parser.setValidationScheme(xercesc::XercesDOMParser::Val_Auto);
-        xercesc::LocalFileInputSource source(rzxml_private::ToXMLCh(Ascii(file.Path())));
-        parser.ParseSafely(source);
-        return parser.getDocument() && parser.getDocument()->getDocumentElement()
-                   ? xercesc::XMLString::stringLen(parser.getDocument()->getDocumentElement()->getTextContent())
-                   : 0;
-    };
     CRzXMLErrHandlerw small;
-    EXPECT_EQ(parseFile(document(3), small), 300000u);
+    EXPECT_EQ(ParseFile(document(3), small), 300000u);
     EXPECT_EQ(small.SawErrors(), 0) << Show(small.GetMessage());
 
     CRzXMLErrHandlerw large;
-    parseFile(document(100), large);
+    ParseFile(document(100), large);
     EXPECT_EQ(large.SawErrors(), 1);
     EXPECT_EQ(Show(large.GetMessage()), "entity references expand to more than 8388608 characters");
+}
+
+// Parameter entities are replaced where they are referenced in entity
+// values of external text, so their values hold the whole expansion. (The
+// declarations come from an external parameter entity: the engine leaks a
+// little with every external DTD subset.)
+TEST(SafeParseTest, ParameterEntitiesOfAFileAreBounded) {
+    const auto parseWith = [](const std::string& declarations, CRzXMLErrHandlerw& handler) {
+        const TempFile entity("decls.ent", "<!ENTITY % p0 '" + std::string(1000000, 'p') + "'>" + declarations);
+        return ParseFile(
+            "<!DOCTYPE r [<!ELEMENT r ANY><!ENTITY % decls SYSTEM '" + entity.Url() + "'>%decls;]><r>&e;</r>", handler);
+    };
+    CRzXMLErrHandlerw fine;
+    EXPECT_EQ(parseWith("<!ENTITY % p1 '%p0;%p0;'><!ENTITY e '%p1;'>", fine), 2000000u);
+    EXPECT_EQ(fine.SawErrors(), 0) << Show(fine.GetMessage());
+
+    CRzXMLErrHandlerw bomb;
+    parseWith("<!ENTITY % p1 '" + Repeat("%p0;", 9) + "'><!ENTITY e '%p1;'>", bomb);
+    EXPECT_EQ(bomb.SawErrors(), 1);
+    EXPECT_EQ(Show(bomb.GetMessage()), "parameter entity 'p1' is longer than 8388608 characters");
+}
+
+TEST(SafeParseTest, AttributeDefaultBombInAFileFails) {
+    CRzXMLErrHandlerw handler;
+    ParseFile(WithDefault("<!ENTITY e '" + std::string(50000, 'x') + "'>", Repeat("&e;", 9000)), handler);
+    EXPECT_EQ(handler.SawErrors(), 1);
+    EXPECT_EQ(Show(handler.GetMessage()), kDefaultsTooLong);
 }
 
 // ---- nesting depth ---------------------------------------------------------------
@@ -338,23 +484,66 @@ TEST(SafeParseTest, FiveThousandLevelsParseAndWriteBack) {
     EXPECT_EQ(Show(Write(parsed.get(), false)), text);
 }
 
+// ---- one parser, several parses ----------------------------------------------------
+
+// Parses UTF-16 text from memory with parser.
+void ParseText(RzSafeDOMParser& parser, const wstring& text) {
+    xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), text.size() * 2, "text", false);
+    source.setEncoding(u"UTF-16");
+    parser.ParseSafely(source);
+}
+
+struct StopCase {
+    const char* name;
+    std::string text;
+    std::string message;
+};
+
+class ParserStopTest : public ::testing::TestWithParam<StopCase> {};
+
+// A limit stops the parse inside the engine (a limit callback, a refused
+// allocation); the parser is usable again afterwards.
+TEST_P(ParserStopTest, ParserStaysUsable) {
+    RzSafeDOMParser parser(true);
+    CRzXMLErrHandlerw handler;
+    parser.setErrorHandler(&handler);
+    parser.setValidationScheme(xercesc::XercesDOMParser::Val_Auto);
+    ParseText(parser, Ascii(GetParam().text));
+    EXPECT_EQ(handler.SawErrors(), 1);
+    EXPECT_EQ(Show(handler.GetMessage()), GetParam().message);
+
+    handler.resetErrors();
+    ParseText(parser, W(u"<r><a/></r>"));
+    EXPECT_EQ(handler.SawErrors(), 0) << Show(handler.GetMessage());
+    ASSERT_NE(parser.getDocument(), nullptr);
+    EXPECT_EQ(Show(Write(parser.getDocument(), false)), "<r><a/></r>");
+}
+
+// Without a handler the stop raises the engine's parse exception.
+TEST_P(ParserStopTest, WithoutHandlerRaisesTheParseException) {
+    RzSafeDOMParser parser(true);
+    EXPECT_THROW(ParseText(parser, Ascii(GetParam().text)), xercesc::SAXParseException);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, ParserStopTest,
+    ::testing::Values(StopCase{"Depth", Nested(20000, ""), "element nesting is deeper than 10000 levels"},
+                      StopCase{"EntityDeclaration", DefaultBomb(), TooLong("a7")},
+                      StopCase{"AttributeDefaultLength",
+                               WithDefault("<!ENTITY e '" + std::string(50000, 'x') + "'>", Repeat("&e;", 9000)),
+                               kDefaultsTooLong},
+                      StopCase{"AttributeDefaultReferences", DefaultBomb(true), kDefaultsReferenceTooMuch}),
+    [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
 TEST(SafeParseTest, ParserStaysUsableAfterALimitStoppedIt) {
     RzSafeDOMParser parser(true);
     CRzXMLErrHandlerw handler;
     parser.setErrorHandler(&handler);
-    const wstring deep = Ascii(Nested(20000, ""));
-    xercesc::MemBufInputSource deepSource(reinterpret_cast<const XMLByte*>(deep.data()), deep.size() * 2, "deep",
-                                          false);
-    deepSource.setEncoding(u"UTF-16");
-    parser.ParseSafely(deepSource);
+    ParseText(parser, Ascii(Nested(20000, "")));
     EXPECT_EQ(handler.SawErrors(), 1);
 
     handler.resetErrors();
-    const wstring small = W(u"<r><a/></r>");
-    xercesc::MemBufInputSource smallSource(reinterpret_cast<const XMLByte*>(small.data()), small.size() * 2, "small",
-                                           false);
-    smallSource.setEncoding(u"UTF-16");
-    parser.ParseSafely(smallSource);
+    ParseText(parser, W(u"<r><a/></r>"));
     EXPECT_EQ(handler.SawErrors(), 0);
     ASSERT_NE(parser.getDocument(), nullptr);
     EXPECT_EQ(Show(Write(parser.getDocument(), false)), "<r><a/></r>");
@@ -362,10 +551,199 @@ TEST(SafeParseTest, ParserStaysUsableAfterALimitStoppedIt) {
 
 TEST(SafeParseTest, WithoutHandlerALimitRaisesTheParseException) {
     RzSafeDOMParser parser(true);
-    const wstring deep = Ascii(Nested(ParseLimits::kMaxDepth + 1, ""));
-    xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(deep.data()), deep.size() * 2, "deep", false);
-    source.setEncoding(u"UTF-16");
-    EXPECT_THROW(parser.ParseSafely(source), xercesc::SAXParseException);
+    EXPECT_THROW(ParseText(parser, Ascii(Nested(ParseLimits::kMaxDepth + 1, ""))), xercesc::SAXParseException);
+}
+
+// The parser's memory manager outlives the parser: an adopted document keeps
+// growing and copying after its parser is gone, and is released cleanly.
+TEST(SafeParseTest, AdoptedDocumentsOutliveTheirParser) {
+    OwnedDocument parsed;
+    {
+        RzSafeDOMParser parser(true);
+        ParseText(parser, W(u"<r a='1'><b>t</b></r>"));
+        parsed.reset(parser.adoptDocument());
+    }
+    ASSERT_NE(parsed, nullptr);
+    xercesc::DOMElement* r = parsed->getDocumentElement();
+    for (int i = 0; i < 1000; ++i) r->appendChild(parsed->createElement(u"c"))->setTextContent(u"some text");
+    const OwnedDocument copy(static_cast<xercesc::DOMDocument*>(parsed->cloneNode(true)));
+    EXPECT_EQ(copy->getDocumentElement()->getChildElementCount(), 1001u);
+    EXPECT_EQ(Show(Write(copy->getDocumentElement()->getFirstChild(), false)), "<b>t</b>");
+}
+
+// ---- entity lengths ----------------------------------------------------------------
+
+struct LengthCase {
+    const char* name;
+    const char16_t* value;
+    std::size_t expanded;
+};
+
+class EntityLengthTest : public ::testing::TestWithParam<LengthCase> {};
+
+// Measured with e (three characters) declared before.
+TEST_P(EntityLengthTest, CountsTheReplacementText) {
+    EntityLengths lengths;
+    const std::u16string e = u"abc";
+    lengths.Declare(u"e", e.c_str(), e.size());
+    const std::u16string value = GetParam().value;
+    EXPECT_EQ(lengths.Declare(u"v", value.c_str(), value.size()), GetParam().expanded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, EntityLengthTest,
+    ::testing::Values(LengthCase{"Plain", u"plain", 5}, LengthCase{"Empty", u"", 0},
+                      LengthCase{"References", u"&e;-&e;", 7}, LengthCase{"Predefined", u"&lt;&amp;&quot;x", 4},
+                      // A character reference gives one unit or a surrogate pair.
+                      LengthCase{"CharacterReference", u"&#x1F600;", 2},
+                      LengthCase{"LoneAmpersand", u"a & b", 5}, LengthCase{"Unterminated", u"&e", 2},
+                      LengthCase{"NotDeclaredYet", u"&later;x", 1}),
+    [](const ::testing::TestParamInfo<LengthCase>& info) { return std::string(info.param.name); });
+
+TEST(EntityLengthsTest, ReferencesToLaterEntitiesAreMeasuredWhenResolved) {
+    const std::u16string twice = u"&v;&v;", v = u"abcd", once = u"&w;x";
+    EntityLengths within;
+    EXPECT_EQ(within.Declare(u"w", twice.c_str(), twice.size()), 0u);
+    EXPECT_EQ(within.Declare(u"v", v.c_str(), v.size()), 4u);
+    EXPECT_EQ(within.Resolve(8), EntityLengths::npos);
+    // Resolved lengths are used from then on.
+    EXPECT_EQ(within.Declare(u"u", once.c_str(), once.size()), 9u);
+
+    EntityLengths beyond;
+    beyond.Declare(u"w", twice.c_str(), twice.size());
+    beyond.Declare(u"v", v.c_str(), v.size());
+    const std::size_t tooLong = beyond.Resolve(7);
+    ASSERT_NE(tooLong, EntityLengths::npos);
+    EXPECT_TRUE(beyond.Name(tooLong) == u"w");
+}
+
+TEST(EntityLengthsTest, RecursionEndsAndHugeLengthsSaturate) {
+    EntityLengths lengths;
+    const std::u16string a = u"x&b;", b = u"&a;&a;y";
+    lengths.Declare(u"a", a.c_str(), a.size());
+    lengths.Declare(u"b", b.c_str(), b.size());
+    EXPECT_EQ(lengths.Resolve(1000), EntityLengths::npos);
+    // Forty levels of a thousand references each.
+    std::size_t last = 0;
+    lengths.Declare(u"n0", u"n", 1);
+    for (int i = 1; i <= 40; ++i) {
+        std::u16string value;
+        const std::string previous = "&n" + std::to_string(i - 1) + ";";
+        for (int k = 0; k < 1000; ++k) value += std::u16string(previous.begin(), previous.end());
+        const std::string name = "n" + std::to_string(i);
+        last = lengths.Declare(std::u16string(name.begin(), name.end()).c_str(), value.c_str(), value.size());
+    }
+    EXPECT_EQ(last, std::numeric_limits<std::size_t>::max());
+}
+
+// ---- parse memory ----------------------------------------------------------------
+
+using rzxml_private::ParseMemoryBudget;
+using rzxml_private::ParseMemoryManager;
+using Refusal = rzxml_private::ParseMemoryBudget::Refusal;
+
+TEST(ParseMemoryTest, CountsTheBlocksOfTheActiveBudget) {
+    ParseMemoryManager& memory = ParseMemoryManager::Instance();
+    void* earlier = memory.allocate(100);
+    {
+        ParseMemoryBudget budget(1000);
+        void* block = memory.allocate(600);
+        EXPECT_EQ(budget.Live(), 600u);
+        EXPECT_EQ(budget.Refused(), Refusal::kNone);
+        EXPECT_THROW(memory.allocate(401), xercesc::OutOfMemoryException);
+        EXPECT_EQ(budget.Refused(), Refusal::kLimit);
+        EXPECT_EQ(budget.Live(), 600u);
+        // A block from before the budget does not count when it is freed.
+        memory.deallocate(earlier);
+        EXPECT_EQ(budget.Live(), 600u);
+        memory.deallocate(block);
+        EXPECT_EQ(budget.Live(), 0u);
+        void* whole = memory.allocate(1000);
+        EXPECT_EQ(budget.Live(), 1000u);
+        memory.deallocate(whole);
+    }
+    // No budget: nothing is refused.
+    void* large = memory.allocate(1 << 20);
+    memory.deallocate(large);
+}
+
+TEST(ParseMemoryTest, GrowthCapsRefuseLargeBlocksBeyondTheirBytes) {
+    ParseMemoryManager& memory = ParseMemoryManager::Instance();
+    std::vector<void*> blocks;
+    ParseMemoryBudget budget(10000);
+    blocks.push_back(memory.allocate(3000));
+    // Growth by 2000 bytes; only blocks of 100 bytes or more are refused.
+    budget.CapGrowth({2000, 100, 0, 10});
+    blocks.push_back(memory.allocate(1950));
+    EXPECT_THROW(memory.allocate(100), xercesc::OutOfMemoryException);
+    EXPECT_EQ(budget.Refused(), Refusal::kCapBytes);
+    // Small blocks pass and count; a large one is refused once the cap is used up.
+    blocks.push_back(memory.allocate(99));
+    EXPECT_EQ(budget.Live(), 5049u);
+    EXPECT_THROW(memory.allocate(100), xercesc::OutOfMemoryException);
+    budget.Uncap();
+    blocks.push_back(memory.allocate(4000));
+    // A cap never reaches beyond the limit.
+    budget.CapGrowth({1u << 20, 1 << 20, 0, 10});
+    EXPECT_THROW(memory.allocate(952), xercesc::OutOfMemoryException);
+    budget.Uncap();
+    for (void* block : blocks) memory.deallocate(block);
+    EXPECT_EQ(budget.Live(), 0u);
+}
+
+TEST(ParseMemoryTest, GrowthCapsCountWatchedBlocksGivenBack) {
+    ParseMemoryManager& memory = ParseMemoryManager::Instance();
+    ParseMemoryBudget budget(1 << 20);
+    void* before = memory.allocate(64);
+    const ParseMemoryBudget::Cap cap{1 << 20, 1 << 20, 64, 2};
+    budget.CapGrowth(cap);
+    memory.deallocate(memory.allocate(64));
+    memory.deallocate(memory.allocate(65));  // not watched
+    budget.Uncap();
+    memory.deallocate(memory.allocate(64));  // not under a cap
+    // The count goes on under the next cap; a block counted by the budget
+    // before the cap counts when it is given back under it.
+    budget.CapGrowth(cap);
+    memory.deallocate(before);
+    memory.deallocate(memory.allocate(64));
+    // More than two watched blocks given back: the next allocation is refused.
+    EXPECT_THROW(memory.allocate(1), xercesc::OutOfMemoryException);
+    EXPECT_EQ(budget.Refused(), Refusal::kCapReleases);
+    budget.Uncap();
+    memory.deallocate(memory.allocate(1));
+}
+
+TEST(ParseMemoryTest, NestedBudgetsCountTheirOwnBlocks) {
+    ParseMemoryManager& memory = ParseMemoryManager::Instance();
+    ParseMemoryBudget outer(1000);
+    void* kept = memory.allocate(300);
+    void* freedInside = memory.allocate(200);
+    void* inner = nullptr;
+    {
+        ParseMemoryBudget nested(50);
+        inner = memory.allocate(50);
+        EXPECT_EQ(nested.Live(), 50u);
+        memory.deallocate(freedInside);  // the outer budget's block
+        EXPECT_EQ(nested.Live(), 50u);
+    }
+    // freedInside was given back while the outer budget was not counting.
+    EXPECT_EQ(outer.Live(), 500u);
+    memory.deallocate(inner);  // counted by a budget that has ended
+    EXPECT_EQ(outer.Live(), 500u);
+    memory.deallocate(kept);
+    EXPECT_EQ(outer.Live(), 200u);
+}
+
+TEST(ParseMemoryTest, BlocksAreAlignedAndWritable) {
+    ParseMemoryManager& memory = ParseMemoryManager::Instance();
+    for (std::size_t size : {0u, 1u, 7u, 33u, 4096u}) {
+        char* block = static_cast<char*>(memory.allocate(size));
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % alignof(std::max_align_t), 0u);
+        std::fill(block, block + size, 'x');
+        memory.deallocate(block);
+    }
+    memory.deallocate(nullptr);
 }
 
 }  // namespace
