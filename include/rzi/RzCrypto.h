@@ -56,7 +56,7 @@ private:
     wstring context_;
     unsigned long code_;
     wstring message_;
-    mutable std::string whatText_;
+    std::string whatText_;  // what() text: the construction message in UTF-8 (empty if it cannot be made)
 };
 
 class RZXML2_API CRzAESW {

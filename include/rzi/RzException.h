@@ -34,7 +34,7 @@ private:
     wstring context_;
     unsigned long code_;
     wstring message_;
-    mutable std::string whatText_;  // UTF-8 form of the message, made by what()
+    std::string whatText_;  // what() text: the construction message in UTF-8 (empty if it cannot be made)
 };
 
 class RZXML2_API CRzException : public std::exception {

@@ -442,12 +442,14 @@ void CRzXMLDataImpl2w::HandleAttributes(RzXMLData2_Node* node, wstring component
     }
 }
 
+// Existing elements are followed with *current; from the first component
+// that has no matching element on, each component is created below the one
+// made before. A loop rather than recursion, so that a long path cannot
+// exhaust the stack.
 long CRzXMLDataImpl2w::RecursePath(CRzXMLElement2w* current, const RzXMLData2_NodePosList& list, long index) {
     if (list.nodes.empty() || index < 0 || static_cast<std::size_t>(index) >= list.nodes.size()) return 0;
-    const RzXMLData2_Node& component = list.nodes[static_cast<std::size_t>(index)];
-    const bool more = static_cast<std::size_t>(index) + 1 < list.nodes.size();
 
-    const auto matches = [&component](const DOMNode* child) {
+    const auto matches = [](const DOMNode* child, const RzXMLData2_Node& component) {
         if (rzxml_private::FromXMLCh(child->getNodeName()) != component.name) return false;
         const auto* element = static_cast<const xercesc::DOMElement*>(child);
         for (const RzXMLData2_Attribute& predicate : component.attributes) {
@@ -457,22 +459,29 @@ long CRzXMLDataImpl2w::RecursePath(CRzXMLElement2w* current, const RzXMLData2_No
         return true;
     };
 
-    for (DOMNode* child = CRzXMLImplUtils2w::GetFirstChildElement(HandleAccess::Node(*current)); child;
-         child = CRzXMLImplUtils2w::GetNextElementSibling(child)) {
-        if (matches(child)) {
-            *current = HandleAccess::MakeElement(child);
-            if (more) RecursePath(current, list, index + 1);
-            return 1;
+    CRzXMLElement2w* parent = current;
+    CRzXMLElement2w lastCreated(*current);
+    for (std::size_t i = static_cast<std::size_t>(index); i < list.nodes.size(); ++i) {
+        const RzXMLData2_Node& component = list.nodes[i];
+        if (parent == current) {
+            DOMNode* child = CRzXMLImplUtils2w::GetFirstChildElement(HandleAccess::Node(*current));
+            while (child && !matches(child, component)) child = CRzXMLImplUtils2w::GetNextElementSibling(child);
+            if (child) {
+                *current = HandleAccess::MakeElement(child);
+                continue;
+            }
         }
+        CRzXMLElement2w created = document_.CreateElement(component.name);
+        {
+            ReleaseIfDetached guard(HandleAccess::Node(created));
+            parent->AppendChild(created);
+        }
+        for (const RzXMLData2_Attribute& predicate : component.attributes) {
+            created.SetAttribute(predicate.name, predicate.value);
+        }
+        lastCreated = created;
+        parent = &lastCreated;
     }
-
-    CRzXMLElement2w created = document_.CreateElement(component.name);
-    {
-        ReleaseIfDetached guard(HandleAccess::Node(created));
-        current->AppendChild(created);
-    }
-    for (const RzXMLData2_Attribute& predicate : component.attributes) created.SetAttribute(predicate.name, predicate.value);
-    if (more) RecursePath(&created, list, index + 1);
     return 1;
 }
 

@@ -60,7 +60,7 @@ constexpr const char* kWriteContext = "CRzXMLDataImpl::WriteToFile";
 constexpr const char* kWriteEncryptedContext = "CRzXMLDocument2w::WriteToEncryptedFile()";
 constexpr const char* kDocumentContext = "CRzXMLDocumentImpl2w::CRzXMLDocumentImpl2w()";
 constexpr const char* kDeclaration = "<?xml version='1.0' encoding='utf-8'?>";
-constexpr const XMLCh kMemoryBufferId[] = u"CRzXMLDocumentImpl2w";
+constexpr const char kMemoryBufferId[] = "CRzXMLDocumentImpl2w";
 
 // Load and Validate name parser exceptions with "Parse Error: " before the
 // parser's message; LoadXML passes the message alone (kParsePolicy).
@@ -182,16 +182,6 @@ OwnedDocument Parse(const xercesc::InputSource& source, const ParseOptions& opti
     return doc;
 }
 
-// UTF-16 text handed to the parser from memory, in the machine's byte order.
-class MemoryText : public xercesc::MemBufInputSource {
-public:
-    explicit MemoryText(const wstring& text)
-        : MemBufInputSource(reinterpret_cast<const XMLByte*>(text.data()), text.size() * sizeof(unsigned short),
-                            kMemoryBufferId, false) {
-        setEncoding(u"UTF-16");
-    }
-};
-
 // A relative location or one that is no well-formed URL is a local file;
 // anything else is read as a URL.
 std::unique_ptr<xercesc::InputSource> InputFor(const wstring& location) {
@@ -203,7 +193,9 @@ std::unique_ptr<xercesc::InputSource> InputFor(const wstring& location) {
 }
 
 // White-space text below the document element goes, element by element;
-// the walk is iterative so that deep trees cannot exhaust the stack.
+// the walk is iterative so that deep trees cannot exhaust the stack. The
+// removed nodes are not released: they stay owned by the document, so that
+// handles to them never come to denote nodes made later in their memory.
 void RemoveWhiteSpaceText(DOMElement* root) {
     DOMNode* node = root->getFirstChild();
     while (node) {
@@ -217,7 +209,7 @@ void RemoveWhiteSpaceText(DOMElement* root) {
             const XMLCh* value = node->getNodeValue();
             const XMLSize_t length = value ? xercesc::XMLString::stringLen(value) : 0;
             if (length == 0 || xercesc::XMLChar1_0::isAllSpaces(value, length)) {
-                node->getParentNode()->removeChild(node)->release();
+                node->getParentNode()->removeChild(node);
             }
         }
         node = next;
@@ -319,7 +311,7 @@ void CRzXMLDocumentImpl2w::LoadXML(const wstring& text) {
     const ParseOptions options{validateOnParse_ != 0, namespacesOnParse_ != 0, schemaLocation_,
                                noNamespaceSchemaLocation_};
     OwnedDocument doc = RunGuarded(kLoadXMLContext, kParsePolicy, [&] {
-        MemoryText source(text);
+        const rzxml_private::Utf16MemorySource source(text, kMemoryBufferId);
         return Parse(source, options, true, ParseReport{kLoadXMLContext, false});
     });
     ReplaceTree(doc.release());
@@ -331,7 +323,7 @@ void CRzXMLDocumentImpl2w::Validate() const {
     const wstring text = GetSubset();
     const ParseOptions options{true, true, schemaLocation_, noNamespaceSchemaLocation_};
     RunGuarded(kValidateContext, kLoadPolicy, [&] {
-        MemoryText source(text);
+        const rzxml_private::Utf16MemorySource source(text, kMemoryBufferId);
         Parse(source, options, true, ParseReport{kValidateContext, true});
     });
 }
@@ -416,28 +408,23 @@ void CRzXMLDocumentImpl2w::AppendUTF8Subset(const std::string& utf8Text) {
 // ---------------------------------------------------------------------------
 // CRzXMLDocument2w
 
-namespace {
-
-// A copy of node when it is a document; otherwise a new document with a deep
-// copy of node as its document element (the import rule of AppendChild).
-CRzXMLDocumentImpl2w* NewDocumentFrom(const CRzXMLNode2w& node) {
-    DOMNode* n = HandleAccess::Node(node);
-    if (n && n->getNodeType() == DOMNode::DOCUMENT_NODE) {
-        return new CRzXMLDocumentImpl2w(static_cast<const DOMDocument*>(n));
+// The import rule of AppendChild makes the deep copy of a foreign node.
+CRzXMLDocumentImpl2w* CRzXMLDocumentImpl2w::NewFrom(DOMNode* node) {
+    if (node && node->getNodeType() == DOMNode::DOCUMENT_NODE) {
+        return new CRzXMLDocumentImpl2w(static_cast<const DOMDocument*>(node));
     }
     auto impl = std::make_unique<CRzXMLDocumentImpl2w>();
-    impl->AppendChild(n);
+    impl->AppendChild(node);
     return impl.release();
 }
-
-}  // namespace
 
 CRzXMLDocument2w::CRzXMLDocument2w() : CRzXMLNode2w(new CRzXMLDocumentImpl2w(), AdoptImpl{}) {}
 
 CRzXMLDocument2w::CRzXMLDocument2w(const CRzXMLDocument2w& other)
     : CRzXMLNode2w(new CRzXMLDocumentImpl2w(other.DocImpl()), AdoptImpl{}) {}
 
-CRzXMLDocument2w::CRzXMLDocument2w(const CRzXMLNode2w& node) : CRzXMLNode2w(NewDocumentFrom(node), AdoptImpl{}) {}
+CRzXMLDocument2w::CRzXMLDocument2w(const CRzXMLNode2w& node)
+    : CRzXMLNode2w(CRzXMLDocumentImpl2w::NewFrom(HandleAccess::Node(node)), AdoptImpl{}) {}
 
 CRzXMLDocument2w::CRzXMLDocument2w(const CRzXMLDocumentImpl2w& impl)
     : CRzXMLNode2w(new CRzXMLDocumentImpl2w(impl), AdoptImpl{}) {}

@@ -90,6 +90,11 @@ public:
 
     CRzXMLNodeImpl2w* NewCopy() const override;
 
+    // A document from any node: a deep copy of node when it is a document,
+    // otherwise a new document whose document element is a deep copy of node
+    // (an empty document for no node). Default settings.
+    static CRzXMLDocumentImpl2w* NewFrom(xercesc::DOMNode* node);
+
     xercesc::DOMDocument* GetDOMDocument() const;
     // Releases the present tree and takes doc (owned).
     void ReplaceTree(xercesc::DOMDocument* doc);
@@ -195,6 +200,13 @@ struct HandleAccess {
 // The document a node belongs to: the node itself when it is a document,
 // else its owner document.
 xercesc::DOMDocument* DocumentOf(const xercesc::DOMNode* node);
+
+// An element's value: the data of its first text child (other kinds of
+// children, CDATA sections included, are passed over), empty without one.
+rzi::wstring ElementValue(const xercesc::DOMNode* element);
+// Replaces the data of element's first text child, or appends a new text
+// child when it has none; other children stay.
+void SetElementValue(xercesc::DOMNode* element, const rzi::wstring& value);
 
 // newChild itself when it belongs to target, else a deep import of it into
 // target (the caller's node stays where it is).

@@ -2,7 +2,6 @@
 #include <xercesc/dom/DOMAttr.hpp>
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
-#include <xercesc/dom/DOMText.hpp>
 
 #include "dom/RzXMLDomImpl.h"
 #include "dom/RzXMLIteratorImpl.h"
@@ -63,27 +62,13 @@ CRzXMLElementImpl2w::CRzXMLElementImpl2w(const CRzXMLNodeImpl2w& other)
 wstring CRzXMLElementImpl2w::GetValue() const {
     constexpr const char* context = "CRzXMLElementImpl2w::GetValue()";
     CheckInitialized(context);
-    return RunGuarded(context, kNodePolicy, [&] {
-        for (DOMNode* child = node_->getFirstChild(); child; child = child->getNextSibling()) {
-            if (child->getNodeType() == DOMNode::TEXT_NODE) return FromXMLCh(child->getNodeValue());
-        }
-        return wstring();
-    });
+    return RunGuarded(context, kNodePolicy, [&] { return rzxml_private::ElementValue(node_); });
 }
 
 void CRzXMLElementImpl2w::SetValue(const wstring& value) {
     constexpr const char* context = "CRzXMLElementImpl2w::SetValue()";
     CheckInitialized(context);
-    RunGuarded(context, kNodePolicy, [&] {
-        xercesc::DOMDocument* document = node_->getOwnerDocument();
-        for (DOMNode* child = node_->getFirstChild(); child; child = child->getNextSibling()) {
-            if (child->getNodeType() == DOMNode::TEXT_NODE) {
-                static_cast<xercesc::DOMText*>(child)->setData(ToXMLCh(value));
-                return;
-            }
-        }
-        node_->appendChild(document->createTextNode(ToXMLCh(value)));
-    });
+    RunGuarded(context, kNodePolicy, [&] { rzxml_private::SetElementValue(node_, value); });
 }
 
 CRzXMLAttrImpl2w::CRzXMLAttrImpl2w(const CRzXMLNodeImpl2w& other)

@@ -39,14 +39,6 @@ decltype(auto) NodeOp(const CRzXMLNodeImpl2w& self, const char* context, F&& wor
     return RunGuarded(context, kNodePolicy, std::forward<F>(work));
 }
 
-// The first child of type text, walking from the first child.
-xercesc::DOMText* FirstTextChild(const DOMNode* element) {
-    for (DOMNode* child = element->getFirstChild(); child; child = child->getNextSibling()) {
-        if (child->getNodeType() == DOMNode::TEXT_NODE) return static_cast<xercesc::DOMText*>(child);
-    }
-    return nullptr;
-}
-
 wstring WriteSubset(const DOMNode* node, bool formatted) {
     rzxml_private::rz_basic_ostringstream<unsigned short> out(std::ios_base::out);
     unsigned int level = 0;
@@ -73,10 +65,7 @@ wstring CRzXMLNodeImpl2w::GetName() const {
 
 wstring CRzXMLNodeImpl2w::GetValue() const {
     return NodeOp(*this, "CRzXMLNodeImpl2w::Value()", [&] {
-        if (node_->getNodeType() == DOMNode::ELEMENT_NODE) {
-            const xercesc::DOMText* text = FirstTextChild(node_);
-            return text ? FromXMLCh(text->getData()) : wstring();
-        }
+        if (node_->getNodeType() == DOMNode::ELEMENT_NODE) return rzxml_private::ElementValue(node_);
         return FromXMLCh(node_->getNodeValue());
     });
 }
@@ -150,15 +139,11 @@ wstring CRzXMLNodeImpl2w::GetFormattedSubset() const {
 
 void CRzXMLNodeImpl2w::SetValue(const wstring& value) {
     NodeOp(*this, "CRzXMLNodeImpl2w::SetValue()", [&] {
-        if (node_->getNodeType() != DOMNode::ELEMENT_NODE) {
+        if (node_->getNodeType() == DOMNode::ELEMENT_NODE) {
+            rzxml_private::SetElementValue(node_, value);
+        } else {
             node_->setNodeValue(ToXMLCh(value));
-            return;
         }
-        if (xercesc::DOMText* text = FirstTextChild(node_)) {
-            text->setData(ToXMLCh(value));
-            return;
-        }
-        node_->appendChild(node_->getOwnerDocument()->createTextNode(ToXMLCh(value)));
     });
 }
 
@@ -255,8 +240,16 @@ CRzXMLNode2w::CRzXMLNode2w(const CRzXMLNode2w& other) : impl_(new CRzXMLNodeImpl
 
 CRzXMLNode2w::CRzXMLNode2w(CRzXMLNodeImpl2w* ownedImpl, AdoptImpl) : impl_(ownedImpl) {}
 
+// A document object owns a tree of its own whatever handle type it is
+// assigned through: it takes a copy, as the document's converting constructor
+// does, instead of a reference into another tree.
 CRzXMLNode2w& CRzXMLNode2w::operator=(const CRzXMLNode2w& other) {
-    if (this != &other) ReplaceImpl(new CRzXMLNodeImpl2w(other.impl_->GetDOMNode()));
+    if (this == &other) return *this;
+    if (dynamic_cast<const CRzXMLDocumentImpl2w*>(impl_)) {
+        ReplaceImpl(CRzXMLDocumentImpl2w::NewFrom(other.impl_->GetDOMNode()));
+    } else {
+        ReplaceImpl(new CRzXMLNodeImpl2w(other.impl_->GetDOMNode()));
+    }
     return *this;
 }
 
@@ -333,3 +326,31 @@ bool CRzXMLNode2w::operator==(const RzXMLDOMNode2w_NullPtr*) const { return impl
 bool CRzXMLNode2w::operator!=(const RzXMLDOMNode2w_NullPtr*) const { return impl_->GetDOMNode() != nullptr; }
 
 }  // namespace rzi
+
+namespace rzxml_private {
+
+namespace {
+
+xercesc::DOMText* FirstTextChild(const DOMNode* element) {
+    for (DOMNode* child = element->getFirstChild(); child; child = child->getNextSibling()) {
+        if (child->getNodeType() == DOMNode::TEXT_NODE) return static_cast<xercesc::DOMText*>(child);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+rzi::wstring ElementValue(const DOMNode* element) {
+    const xercesc::DOMText* text = FirstTextChild(element);
+    return text ? FromXMLCh(text->getData()) : rzi::wstring();
+}
+
+void SetElementValue(DOMNode* element, const rzi::wstring& value) {
+    if (xercesc::DOMText* text = FirstTextChild(element)) {
+        text->setData(ToXMLCh(value));
+    } else {
+        element->appendChild(element->getOwnerDocument()->createTextNode(ToXMLCh(value)));
+    }
+}
+
+}  // namespace rzxml_private

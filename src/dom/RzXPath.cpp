@@ -146,11 +146,16 @@ void SelectWithXalan(const xercesc::DOMNode* context, const rzi::wstring& expres
                      std::vector<xercesc::DOMNode*>& out) {
     const xercesc::DOMDocument* doc = DocumentOf(context);
     if (!doc) Raise(kSelectContext, 1010, "Document node is NULL.");
+    const bool inTree = InDocumentTree(context, doc);
+    // The processor crashes when it takes the root of a document without
+    // document element from a node of its tree; such selections are refused.
+    // (Nodes outside the tree have a root of their own and are evaluated.)
+    if (inTree && !doc->getDocumentElement()) Raise(kSelectContext, 1010, "Document node is NULL.");
     EnsureXPathEngine();
     // The processor's own errors (syntax, unresolvable prefixes, unknown
     // functions) carry its message; everything else is the caller's to convert.
     try {
-        Evaluate(doc, context, expression, InDocumentTree(context, doc), out);
+        Evaluate(doc, context, expression, inTree, out);
     } catch (const xalan::XSLException& e) {
         rzi::CRzXMLImplUtils2w::ThrowXMLException(Ascii(kSelectContext), 1010, FromXMLCh(e.getMessage().c_str()));
     }

@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 
@@ -90,6 +91,20 @@ private:
     std::vector<Entity> entities_;
     std::unordered_map<std::u16string, std::size_t> index_;
     bool unresolved_ = false;
+};
+
+// An input source over UTF-16 text held in memory: the code units in the
+// machine's byte order, read in place (the text must outlive the parse), with
+// the encoding forced to "UTF-16" so that a declaration inside the text does
+// not override it.
+class Utf16MemorySource : public xercesc::MemBufInputSource {
+public:
+    Utf16MemorySource(const rzi::wstring& text, const char* bufferId)
+        : MemBufInputSource(reinterpret_cast<const XMLByte*>(text.data()), text.size() * sizeof(unsigned short),
+                            bufferId, false) {
+        setCopyBufToStream(false);
+        setEncoding(u"UTF-16");
+    }
 };
 
 class RzSafeDOMParser : public xercesc::XercesDOMParser {

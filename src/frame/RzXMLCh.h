@@ -24,12 +24,18 @@ inline rzi::wstring FromXMLCh(const XMLCh* s, std::size_t length) {
     return s ? rzi::wstring(FromXMLChPtr(s), length) : rzi::wstring();
 }
 
-// Widens 7-bit ASCII text (the library's own context and message texts).
+// Appends 7-bit ASCII text (the library's own context and message texts)
+// to a string of any code unit type; null appends nothing.
+template <class Text>
+void AppendAscii(Text& out, const char* ascii) {
+    if (!ascii) return;
+    for (; *ascii; ++ascii) out.push_back(static_cast<typename Text::value_type>(static_cast<unsigned char>(*ascii)));
+}
+
+// 7-bit ASCII text widened to UTF-16.
 inline rzi::wstring Ascii(const char* s) {
     rzi::wstring out;
-    if (s) {
-        while (*s) out.push_back(static_cast<unsigned char>(*s++));
-    }
+    AppendAscii(out, s);
     return out;
 }
 

@@ -6,8 +6,7 @@
 // shapes they share are written once as templates over it.
 #include "rzi/RzXMLException2.h"
 
-#include <cstring>
-
+#include "frame/RzXMLCh.h"
 #include "frame/RzXMLImplUtils2w.h"
 
 namespace rzi {
@@ -18,12 +17,6 @@ namespace {
 template <class CharT>
 std::basic_string<CharT> TextOf(const CharT* text) {
     return text ? std::basic_string<CharT>(text) : std::basic_string<CharT>();
-}
-
-// ASCII text in the string type S.
-template <class S>
-S Literal(const char* text) {
-    return S(text, text + std::strlen(text));
 }
 
 // Appends context to the context held; replaces code, message and detail.
@@ -44,7 +37,8 @@ std::basic_ostream<CharT>& WriteException(std::basic_ostream<CharT>& out, const 
     out.write(report.data(), static_cast<std::streamsize>(report.size()));
     const S detail = e.GetErrorDetail();
     if (!detail.empty()) {
-        const S label = Literal<S>("Error Detail: ");
+        S label;
+        rzxml_private::AppendAscii(label, "Error Detail: ");
         out.write(label.data(), static_cast<std::streamsize>(label.size()));
         out.write(detail.data(), static_cast<std::streamsize>(detail.size()));
     }
@@ -56,20 +50,17 @@ std::basic_ostream<CharT>& WriteException(std::basic_ostream<CharT>& out, const 
 // ---- CRzExceptionw -----------------------------------------------------------
 
 CRzExceptionw::CRzExceptionw(const unsigned short* context, unsigned long code, const unsigned short* message)
-    : context_(TextOf(context)), code_(code), message_(TextOf(message)) {}
+    : context_(TextOf(context)),
+      code_(code),
+      message_(TextOf(message)),
+      whatText_(gXMLImplUtils.TransCodeToUTF8OrEmpty(message_)) {}
 CRzExceptionw::CRzExceptionw(const CRzExceptionw& other) = default;
 CRzExceptionw& CRzExceptionw::operator=(const CRzExceptionw& other) = default;
 CRzExceptionw::~CRzExceptionw() = default;
 
-// The UTF-8 form of the message; empty when it cannot be made.
-const char* CRzExceptionw::what() const noexcept {
-    try {
-        whatText_ = gXMLImplUtils.TransCodeToUTF8(message_);
-    } catch (...) {
-        whatText_.clear();
-    }
-    return whatText_.c_str();
-}
+// The construction message in UTF-8, made once by the constructor, so that
+// what() changes nothing and may run on several threads at once.
+const char* CRzExceptionw::what() const noexcept { return whatText_.c_str(); }
 
 unsigned long CRzExceptionw::GetErrorCode() const { return code_; }
 wstring CRzExceptionw::GetErrorContext() const { return context_; }

@@ -111,32 +111,73 @@ CRzXMLImplUtils2w::~CRzXMLImplUtils2w() {
     transcoder_ = nullptr;
 }
 
-std::string CRzXMLImplUtils2w::TransCodeToUTF8(const wstring& text) const {
-    return RunGuarded("CRzXMLImplUtils2w::TransCodeToUTF8()", kToUTF8Policy, [&] {
-        std::string out;
-        const std::size_t count = ZeroTerminatedLength(text);
-        if (count == 0) return out;
-        if (!transcoder_) throw std::runtime_error("no transcoder");
-        const XMLCh* source = rzxml_private::ToXMLCh(text);
-        std::size_t eatenTotal = 0;
-        std::size_t produced = 0;
-        while (eatenTotal < count) {
-            // A unit gives at most 3 bytes, a surrogate pair 4.
-            const std::size_t needed = produced + 3 * (count - eatenTotal) + 4;
-            if (out.size() < needed) out.resize(needed);
-            XMLSize_t eaten = 0;
-            const XMLSize_t bytes = transcoder_->transcodeTo(
-                source + eatenTotal, count - eatenTotal, reinterpret_cast<XMLByte*>(&out[produced]),
-                out.size() - produced, eaten, xercesc::XMLTranscoder::UnRep_Throw);
-            produced += bytes;
-            // No progress: only a lone leading surrogate is left, which the
-            // transcoder keeps waiting for its partner. It is dropped.
-            if (eaten == 0) break;
-            eatenTotal += eaten;
+namespace {
+
+bool IsHighSurrogate(XMLCh unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(XMLCh unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// Appends the UTF-8 form of count units to out, whose first produced bytes
+// are taken.
+void TranscodeRunToUTF8(xercesc::XMLTranscoder* transcoder, const XMLCh* source, std::size_t count,
+                        std::string& out, std::size_t& produced) {
+    std::size_t eatenTotal = 0;
+    while (eatenTotal < count) {
+        // A unit gives at most 3 bytes, a surrogate pair 4.
+        const std::size_t needed = produced + 3 * (count - eatenTotal) + 4;
+        if (out.size() < needed) out.resize(needed);
+        XMLSize_t eaten = 0;
+        const XMLSize_t bytes = transcoder->transcodeTo(source + eatenTotal, count - eatenTotal,
+                                                        reinterpret_cast<XMLByte*>(&out[produced]),
+                                                        out.size() - produced, eaten,
+                                                        xercesc::XMLTranscoder::UnRep_Throw);
+        produced += bytes;
+        if (eaten == 0) break;  // no progress: nothing the transcoder can take is left
+        eatenTotal += eaten;
+    }
+}
+
+// The UTF-8 form of text up to its first zero unit; engine errors and a
+// missing transcoder leave as the engine's or a standard exception.
+//
+// The transcoder pairs a high surrogate with whatever unit follows it, so an
+// unpaired one would swallow the next character into one wrong character
+// (and one at the end is held back for a partner that never comes). Each
+// unpaired high surrogate is dropped; the runs between them are transcoded.
+std::string ToUTF8(xercesc::XMLTranscoder* transcoder, const wstring& text) {
+    std::string out;
+    const std::size_t count = ZeroTerminatedLength(text);
+    if (count == 0) return out;
+    if (!transcoder) throw std::runtime_error("no transcoder");
+    const XMLCh* source = rzxml_private::ToXMLCh(text);
+    std::size_t produced = 0;
+    std::size_t runStart = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!IsHighSurrogate(source[i])) continue;
+        if (i + 1 < count && IsLowSurrogate(source[i + 1])) {
+            ++i;
+            continue;
         }
-        out.resize(produced);
-        return out;
-    });
+        TranscodeRunToUTF8(transcoder, source + runStart, i - runStart, out, produced);
+        runStart = i + 1;
+    }
+    TranscodeRunToUTF8(transcoder, source + runStart, count - runStart, out, produced);
+    out.resize(produced);
+    return out;
+}
+
+}  // namespace
+
+std::string CRzXMLImplUtils2w::TransCodeToUTF8(const wstring& text) const {
+    return RunGuarded("CRzXMLImplUtils2w::TransCodeToUTF8()", kToUTF8Policy,
+                      [&] { return ToUTF8(transcoder_, text); });
+}
+
+std::string CRzXMLImplUtils2w::TransCodeToUTF8OrEmpty(const wstring& text) const noexcept {
+    try {
+        return ToUTF8(transcoder_, text);
+    } catch (...) {
+        return std::string();
+    }
 }
 
 wstring CRzXMLImplUtils2w::TranscodeFromUTF8(const std::string& bytes) const {

@@ -27,6 +27,9 @@ public:
     std::string TransCodeToUTF8(const wstring& text) const;
     // UTF-8 bytes as UTF-16; the result ends at the first zero unit.
     wstring TranscodeFromUTF8(const std::string& bytes) const;
+    // As TransCodeToUTF8, but the empty text where that raises: never raises
+    // the library's exceptions, so the exceptions' constructors can use it.
+    std::string TransCodeToUTF8OrEmpty(const wstring& text) const noexcept;
 
     // Writes node and its subtree as XML text (compact, or formatted with
     // two blanks per level). level is back at its start value on return.

@@ -69,12 +69,8 @@ constexpr rzxml_private::ErrorPolicy kReaderPolicy{1009, "Unknown Error", "Undef
 }  // namespace
 
 void CRzXMLImplUtils2w::BuildDOMNodeFromXMLString(const wstring& text, xercesc::DOMNode** result) {
-    // The text's code units in the machine's byte order; an encoding named
-    // inside the text does not override this. The caller's string outlives
-    // the parse, so it is read in place.
-    xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()),
-                                      text.size() * sizeof(unsigned short), "CRzXMLImplUtils2w", false);
-    source.setEncoding(u"UTF-16");
+    // The caller's string outlives the parse, so it is read in place.
+    const rzxml_private::Utf16MemorySource source(text, "CRzXMLImplUtils2w");
     CRzXMLErrHandlerw handler;
     rzxml_private::RzSafeDOMParser parser(true);
     rzxml_private::RunGuarded(kReaderContext, kReaderPolicy, [&] {

@@ -394,7 +394,9 @@ private:
 };
 
 std::string ReadWholeFile(const char* context, const std::string& path) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so that a name of a FIFO is refused at once instead of
+    // waiting for a writer; reading a regular file is not affected.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat status;
     if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         Fail(context, kFileOpenFailed);

@@ -12,38 +12,16 @@ CRzCryptoExceptionw::CRzCryptoExceptionw(const unsigned short* context, unsigned
                                          const unsigned short* message)
     : context_(context ? wstring(context) : wstring()),
       code_(code),
-      message_(message ? wstring(message) : wstring()) {}
+      message_(message ? wstring(message) : wstring()),
+      whatText_(gXMLImplUtils.TransCodeToUTF8OrEmpty(message_)) {}
 
-CRzCryptoExceptionw::CRzCryptoExceptionw(const CRzCryptoExceptionw& other)
-    : std::exception(other),
-      context_(other.context_),
-      code_(other.code_),
-      message_(other.message_),
-      whatText_(other.whatText_) {}
-
-CRzCryptoExceptionw& CRzCryptoExceptionw::operator=(const CRzCryptoExceptionw& other) {
-    if (this != &other) {
-        std::exception::operator=(other);
-        context_ = other.context_;
-        code_ = other.code_;
-        message_ = other.message_;
-        whatText_ = other.whatText_;
-    }
-    return *this;
-}
-
+CRzCryptoExceptionw::CRzCryptoExceptionw(const CRzCryptoExceptionw& other) = default;
+CRzCryptoExceptionw& CRzCryptoExceptionw::operator=(const CRzCryptoExceptionw& other) = default;
 CRzCryptoExceptionw::~CRzCryptoExceptionw() = default;
 
-// The UTF-8 form of the message; the empty text when it cannot be made
-// (what() must not throw).
-const char* CRzCryptoExceptionw::what() const noexcept {
-    try {
-        whatText_ = gXMLImplUtils.TransCodeToUTF8(message_);
-    } catch (...) {
-        whatText_.clear();
-    }
-    return whatText_.c_str();
-}
+// The construction message in UTF-8, made once by the constructor, so that
+// what() changes nothing and may run on several threads at once.
+const char* CRzCryptoExceptionw::what() const noexcept { return whatText_.c_str(); }
 
 unsigned long CRzCryptoExceptionw::GetErrorCode() const { return code_; }
 wstring CRzCryptoExceptionw::GetErrorContext() const { return context_; }

@@ -1,20 +1,15 @@
 // Text helpers shared by the base class library layer and the cipher
-// component: the error report of the exception classes, exact UTF-8/UTF-16
-// conversion, and ASCII widening for either character type.
+// component: the error report of the exception classes and exact
+// UTF-8/UTF-16 conversion.
 #ifndef RZXML2_OUTSIDE_RZOUTSIDETEXT_H
 #define RZXML2_OUTSIDE_RZOUTSIDETEXT_H
 
 #include <string>
 
+#include "frame/RzXMLCh.h"
 #include "rzi/RzXMLExport.h"
 
 namespace rzxml_private {
-
-// Appends 7-bit ASCII text to a string of any code unit type.
-template <class Text>
-void AppendAscii(Text& out, const char* ascii) {
-    for (; *ascii; ++ascii) out.push_back(static_cast<typename Text::value_type>(*ascii));
-}
 
 // "Error <code> in <context>: <message>"; the " in <context>" and
 // ": <message>" parts are left out when that text is empty.

@@ -159,6 +159,27 @@ TEST(CreateNodes, PredicatesTellSiblingsApart) {
     EXPECT_EQ(store.HasChildren(W(u"x[2]")), 0);
 }
 
+// A path far deeper than any stack could follow level by level.
+TEST(CreateNodes, BuildsAndReusesAVeryLongPath) {
+    constexpr long kLevels = 60000;
+    rzi::wstring path = W(u"/r");
+    for (long i = 0; i < kLevels; ++i) path += W(u"/a");
+    path += W(u"/leaf[k='v']");
+    CRzXMLData2w store;
+    store.CreateNodes(path);
+    store.CreateNodes(path);
+    long depth = 0;
+    while (store.CursorToFirstChild() == 1) {
+        ++depth;
+        EXPECT_EQ(store.CursorToNextSibling(), 0) << "one child per level, at depth " << depth;
+    }
+    EXPECT_EQ(depth, kLevels + 1);
+    EXPECT_EQ(N(store.GetNodeAtCursor()), "leaf");
+    rzi::wstring value;
+    store.GetAttr(W(u"k"), value, W(u""));
+    EXPECT_EQ(N(value), "v");
+}
+
 TEST(CreateNodes, TakesTheFirstMatchOnly) {
     CRzXMLData2w store(W(u"<r><x/><x/></r>"));
     store.CreateNodes(W(u"x/y"));

@@ -75,6 +75,29 @@ TEST_F(DocumentTest, DocumentFromANodeCopiesIt) {
     EXPECT_FALSE(fromEmpty.HasChildNodes());
 }
 
+// Assigning through a node-handle reference keeps the object a document
+// that owns a tree of its own: it takes a copy, as the converting
+// constructor does, and the document operations keep working on it.
+TEST_F(DocumentTest, AssignmentThroughANodeReferenceCopiesIntoTheDocument) {
+    Load(u"<r><a k='v'/></r>");
+    CRzXMLDocument2w target;
+    target.LoadXML(W(u"<old/>"));
+    CRzXMLNode2w& asNode = target;
+    asNode = doc.GetFirstChild().GetFirstChild();
+    EXPECT_EQ(N(target.GetSubset()), "<a k=\"v\"/>");
+    EXPECT_TRUE(target.GetDocumentElement() != doc.GetFirstChild().GetFirstChild());
+    target.GetDocumentElement().SetAttribute(W(u"k"), W(u"changed"));
+    EXPECT_EQ(Text(), "<r><a k=\"v\"/></r>");
+    target.LoadXML(W(u"<n/>"));
+    EXPECT_EQ(N(target.GetSubset()), "<n/>");
+    asNode = doc;
+    EXPECT_EQ(N(target.GetSubset()), "<r><a k=\"v\"/></r>");
+    EXPECT_TRUE(target.GetFirstChild() != doc.GetFirstChild());
+    asNode = EmptyNode();
+    EXPECT_FALSE(target.HasChildNodes());
+    EXPECT_EQ(target.GetDoNamespaceOnParse(), 1);
+}
+
 TEST_F(DocumentTest, CreatedNodesBelongToTheDocumentAndHaveNoParent) {
     Load(u"<r/>");
     CRzXMLElement2w e = doc.CreateElement(W(u"e"));
@@ -166,6 +189,21 @@ TEST_F(DocumentTest, NormalizeMergesTextAndDropsWhiteSpaceText) {
     EXPECT_EQ(Text(), "<a>xx</a>");
     CRzXMLDocument2w empty;
     EXPECT_NO_THROW(empty.Normalize());
+}
+
+// The white-space text that Normalize removes stays owned by the document,
+// as every removed node does: a handle to it keeps seeing that node, not a
+// node made later in its place.
+TEST_F(DocumentTest, NormalizeLeavesHandlesToRemovedTextValid) {
+    Load(u"<a> <b>x</b> </a>");
+    const CRzXMLNode2w blank = Root().GetLastChild();
+    ASSERT_EQ(blank.GetNodeType(), CRzXMLNode2w::TEXT_NODE);
+    doc.Normalize();
+    Root().SetValue(W(u"z"));
+    Root().GetFirstChild().SetValue(W(u"y"));
+    EXPECT_EQ(Text(), "<a><b>y</b>z</a>");
+    EXPECT_TRUE(blank.GetParent() == 0);
+    EXPECT_EQ(N(blank.GetValue()), " ");
 }
 
 TEST_F(DocumentTest, Utf8SubsetsRoundTrip) {

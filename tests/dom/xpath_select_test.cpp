@@ -180,6 +180,17 @@ TEST_F(XPathTest, DocumentsWithoutElementsSelectNothing) {
     // Without a document element no prefix resolves.
     EXPECT_TRUE(RaisesXML([&] { empty.SelectNodes(W(u"/p:x")); }, 1010, "CRzXMLNodeImpl2w::SelectNodes()", "",
                           Match::kPrefix));
+    // What the direct evaluator cannot answer is refused, never evaluated
+    // from the root of the empty tree.
+    const CRzXMLNode2w documentNode(empty);
+    const CRzXMLNode2w comment = empty.AppendChild(empty.CreateComment(W(u"c")));
+    for (const CRzXMLNode2w& context : {documentNode, comment}) {
+        for (const char16_t* expression : {u"/r | /x", u"count(/a)", u"self::node() | /x", u"/comment()"}) {
+            EXPECT_TRUE(RaisesXML([&] { context.SelectNodes(W(expression)); }, 1010,
+                                  "CRzXMLNodeImpl2w::SelectNodes()", "Document node is NULL."))
+                << N(W(expression));
+        }
+    }
     CRzXMLElement2w detached = empty.CreateElement(W(u"e"));
     detached.AppendChild(empty.CreateElement(W(u"f")));
     EXPECT_EQ(Describe(detached.SelectNodes(W(u"f | self::e"))), (std::vector<std::string>{"<e><f/></e>", "<f/>"}));

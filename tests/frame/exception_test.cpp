@@ -116,6 +116,18 @@ TEST(ExceptionTest, WideWhatIsTheMessageInUtf8) {
     EXPECT_STREQ(base.what(), "caf\xC3\xA9");
 }
 
+// what() is const and may run on several threads at once: it hands out the
+// text made at construction and never rewrites it.
+TEST(ExceptionTest, WideWhatIsMadeOnceFromTheConstructionMessage) {
+    const wstring message = W(u"made with");
+    CRzXMLException2w e(nullptr, 1, P(message));
+    const char* first = e.what();
+    EXPECT_EQ(e.what(), first);
+    e.SetErrorMessage(W(u"changed"));
+    EXPECT_STREQ(e.what(), "made with");
+    EXPECT_EQ(e.what(), first);
+}
+
 // Stream output writes the report, then the detail behind "Error Detail: ".
 class StreamOutputTest : public ::testing::TestWithParam<const char*> {};
 

@@ -64,6 +64,15 @@ TEST(TranscodeEdgeTest, IncompleteSequenceAtTheEndIsDropped) {
     EXPECT_EQ(gXMLImplUtils.TransCodeToUTF8(wstring{'a', 0xD800}), "a");
 }
 
+// The transcoder would pair an unpaired high surrogate with the unit after
+// it and lose that character; the lone unit is dropped instead.
+TEST(TranscodeEdgeTest, UnpairedHighSurrogateIsDroppedAndKeepsTheNextCharacter) {
+    EXPECT_EQ(gXMLImplUtils.TransCodeToUTF8(wstring{0xD800, 'a'}), "a");
+    EXPECT_EQ(gXMLImplUtils.TransCodeToUTF8(wstring{'x', 0xD800, 0xD800, 0xDC00, 'y'}), "x\xF0\x90\x80\x80y");
+    EXPECT_EQ(gXMLImplUtils.TransCodeToUTF8(wstring{0xDBFF, 0xFFFF}), "\xEF\xBF\xBF");
+    EXPECT_EQ(gXMLImplUtils.TransCodeToUTF8(wstring{0xD83D, 0xD83D}), "");
+}
+
 TEST(TranscodeEdgeTest, MalformedUtf8IsAnUnknownError) {
     ExpectXMLError([] { gXMLImplUtils.TranscodeFromUTF8("a\xC3(b"); }, 0, "CRzXMLDataImpl::TranscodeFromUTF8()",
                    "Unknown Error");

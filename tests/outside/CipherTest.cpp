@@ -398,6 +398,11 @@ TEST_F(CipherFileTest, ReadingFailsClearlyForMissingFoldersAndDamagedFiles) {
     ExpectCipherError([&] { DecryptFile(rztest::W(dir_.Root())); }, 1016,
                       u"CRzAESW::DecryptFileToBuffer()", u"Failed to open file");
 
+    // A FIFO is no file to read: refused at once, without waiting for a writer.
+    ASSERT_EQ(0, ::mkfifo(Path("fifo").c_str(), 0600));
+    ExpectCipherError([&] { DecryptFile(WidePath("fifo")); }, 1016, u"CRzAESW::DecryptFileToBuffer()",
+                      u"Failed to open file");
+
     EncryptToFile(W(u"<a/>"), WidePath("damaged"), false);
     std::string bytes = ReadBytes(Path("damaged"));
     bytes[bytes.size() - 1] = static_cast<char>(bytes[bytes.size() - 1] ^ 0x80);
