@@ -74,15 +74,18 @@ xercesc::DOMNode* FirstText(const xercesc::DOMNode* element) {
 
 const wstring kPath = Wide("/orders/order[5]/customer");
 
-void StoreGetData(benchmark::State& state) {
+// Reads the value at path from a store of state.range(0) elements.
+void ReadFromStore(benchmark::State& state, const wstring& path) {
     CRzXMLData2w& store = StoreOfSize(state.range(0));
     wstring value;
     for (auto _ : state) {
-        store.GetData(value, kPath);
+        store.GetData(value, path);
         benchmark::DoNotOptimize(value);
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+void StoreGetData(benchmark::State& state) { ReadFromStore(state, kPath); }
 
 void DomGetData(benchmark::State& state) {
     xercesc::DOMDocument* doc = DomOf(StoreOfSize(state.range(0)));
@@ -99,15 +102,7 @@ void DomGetData(benchmark::State& state) {
 // that every call compiles and runs it with the XPath processor.
 const wstring kGeneralPath = Wide("/orders/order[position()=5]/customer");
 
-void StoreGetDataGeneralXPath(benchmark::State& state) {
-    CRzXMLData2w& store = StoreOfSize(state.range(0));
-    wstring value;
-    for (auto _ : state) {
-        store.GetData(value, kGeneralPath);
-        benchmark::DoNotOptimize(value);
-    }
-    state.SetItemsProcessed(state.iterations());
-}
+void StoreGetDataGeneralXPath(benchmark::State& state) { ReadFromStore(state, kGeneralPath); }
 
 void StoreSetData(benchmark::State& state) {
     CRzXMLData2w& store = StoreOfSize(state.range(0));
