@@ -1,6 +1,6 @@
 // Loading and validating documents: errors that keep the previous tree,
 // input sources, parse settings and what a parse may open.
-#include "dom_test_util.h"
+#include "dom_test_support.h"
 
 namespace domtest {
 namespace {

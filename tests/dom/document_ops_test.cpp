@@ -1,6 +1,6 @@
 // Documents: value semantics, settings, creation, the document element,
 // Normalize and the UTF-8 subsets.
-#include "dom_test_util.h"
+#include "dom_test_support.h"
 
 namespace domtest {
 namespace {

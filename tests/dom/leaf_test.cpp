@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "rzi/RzXMLUtils2.h"
-#include "dom_test_util.h"
+#include "dom_test_support.h"
 
 namespace domtest {
 namespace {

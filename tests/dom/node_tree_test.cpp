@@ -1,6 +1,6 @@
 // Node operations that change trees: the import rule, insertion, replacement,
 // removal, cloning, owner documents, subsets and AppendSubset.
-#include "dom_test_util.h"
+#include "dom_test_support.h"
 
 namespace domtest {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "dom/RzXPath.h"
-#include "dom_test_util.h"
+#include "dom_test_support.h"
 
 namespace domtest {
 namespace {

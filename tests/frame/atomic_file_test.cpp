@@ -12,7 +12,7 @@
 #include <string>
 
 #include "frame/RzAtomicFile.h"
-#include "support/RzTestSupport.h"
+#include "support/test_support.h"
 
 namespace {
 

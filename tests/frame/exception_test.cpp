@@ -7,7 +7,7 @@
 #include <xercesc/util/TranscodingException.hpp>
 
 #include "frame/RzErrorGuard.h"
-#include "frame_test_util.h"
+#include "frame_test_support.h"
 #include "rzi/RzCrypto.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "frame/RzSafeParser.h"
 #include "frame/RzXMLCh.h"
 #include "frame/RzXMLErrHandlerw.h"
-#include "frame_test_util.h"
+#include "frame_test_support.h"
 
 namespace {
 

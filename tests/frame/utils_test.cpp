@@ -2,7 +2,7 @@
 #include <set>
 #include <vector>
 
-#include "frame_test_util.h"
+#include "frame_test_support.h"
 
 namespace {
 

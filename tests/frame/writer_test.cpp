@@ -1,5 +1,5 @@
 // The XML text writer: compact and formatted forms, escaping, node kinds.
-#include "frame_test_util.h"
+#include "frame_test_support.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <type_traits>
 
-#include "OutsideTestText.h"
+#include "outside_test_support.h"
 #include "rzi/RzCrypto.h"
 #include "rzi/RzException.h"
 #include "rzi/RzXMLException2.h"

@@ -1,7 +1,6 @@
-#include "fastpath/XalanReference.h"
+#include "fastpath/fastpath_test_support.h"
 
 #include "dom/RzXPath.h"
-#include "fastpath/RandomDocuments.h"
 #include "rzi/RzXMLException2.h"
 
 namespace fastpath_test {

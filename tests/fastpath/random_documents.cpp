@@ -1,4 +1,4 @@
-#include "fastpath/RandomDocuments.h"
+#include "fastpath/fastpath_test_support.h"
 
 #include <algorithm>
 #include <iterator>

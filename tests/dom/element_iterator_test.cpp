@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "dom/RzXMLIteratorImpl.h"
-#include "dom/dom_test_util.h"
+#include "dom/dom_test_support.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "DataTestSupport.h"
+#include "data_test_support.h"
 
 namespace {
 

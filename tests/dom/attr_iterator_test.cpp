@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dom/dom_test_util.h"
+#include "dom/dom_test_support.h"
 
 namespace {
 

@@ -16,8 +16,7 @@
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "dom/RzFastPath.h"
-#include "fastpath/RandomDocuments.h"
-#include "fastpath/XalanReference.h"
+#include "fastpath/fastpath_test_support.h"
 
 namespace fastpath_test {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <xercesc/dom/DOMElement.hpp>
 
-#include "DataTestSupport.h"
+#include "data_test_support.h"
 #include "dom/RzXMLDomImpl.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "OutsideTestText.h"
+#include "outside_test_support.h"
 #include "outside/RzCipher.h"
 #include "rzi/RzCrypto.h"
 

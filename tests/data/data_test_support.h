@@ -1,6 +1,6 @@
 // Shared helpers of the data-store tests.
-#ifndef RZXML2_TESTS_DATA_DATATESTSUPPORT_H
-#define RZXML2_TESTS_DATA_DATATESTSUPPORT_H
+#ifndef RZXML2_TESTS_DATA_DATA_TEST_SUPPORT_H
+#define RZXML2_TESTS_DATA_DATA_TEST_SUPPORT_H
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "frame/RzXMLImplUtils2w.h"
 #include "rzi/RzXMLData2.h"
-#include "support/RzTestSupport.h"
+#include "support/test_support.h"
 
 namespace datatest {
 

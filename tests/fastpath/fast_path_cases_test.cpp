@@ -11,8 +11,7 @@
 
 #include "dom/RzFastPath.h"
 #include "dom/RzXMLDomImpl.h"
-#include "fastpath/RandomDocuments.h"
-#include "fastpath/XalanReference.h"
+#include "fastpath/fastpath_test_support.h"
 #include "rzi/RzXMLDocument2.h"
 
 namespace fastpath_test {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "OutsideTestText.h"
+#include "outside_test_support.h"
 #include "rzi/RzMessage.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Random small documents and random location paths for the differential
 // test of the direct path evaluator.
-#ifndef RZXML2_TESTS_FASTPATH_RANDOMDOCUMENTS_H
-#define RZXML2_TESTS_FASTPATH_RANDOMDOCUMENTS_H
+#ifndef RZXML2_TESTS_FASTPATH_FASTPATH_TEST_SUPPORT_H
+#define RZXML2_TESTS_FASTPATH_FASTPATH_TEST_SUPPORT_H
 
 #include <cstdint>
 #include <memory>
@@ -74,6 +74,25 @@ std::string SerializeForMessage(const xercesc::DOMNode* node);
 
 rzi::wstring Wide(const std::string& ascii);
 std::string Narrow(const rzi::wstring& text);
+
+// The selections the fast path is compared with.
+struct Selection {
+    bool failed = false;  // an exception: code, context and message below
+    unsigned long code = 0;
+    std::string context;
+    std::string message;
+    std::vector<xercesc::DOMNode*> nodes;
+};
+
+// Xalan alone (the reference).
+Selection SelectByXalan(const xercesc::DOMNode* context, const rzi::wstring& expression);
+
+// The selection every node handle uses: the fast path, Xalan for what it
+// declines.
+Selection SelectRouted(const xercesc::DOMNode* context, const rzi::wstring& expression, bool firstOnly);
+
+bool SameOutcome(const Selection& a, const Selection& b);
+std::string Describe(const Selection& s);
 
 }  // namespace fastpath_test
 

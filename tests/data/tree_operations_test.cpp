@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "DataTestSupport.h"
+#include "data_test_support.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "DataTestSupport.h"
+#include "data_test_support.h"
 #include "data/hexbincv.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // value rules, the parent test, appending children and the owner element.
 #include <functional>
 
-#include "dom/dom_test_util.h"
+#include "dom/dom_test_support.h"
 
 namespace {
 

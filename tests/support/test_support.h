@@ -1,7 +1,7 @@
 // Helpers shared by every test program: wide literals, UTF-8 text for
 // readable comparisons, and checks of the library's exceptions.
-#ifndef RZXML2_TESTS_SUPPORT_RZTESTSUPPORT_H
-#define RZXML2_TESTS_SUPPORT_RZTESTSUPPORT_H
+#ifndef RZXML2_TESTS_SUPPORT_TEST_SUPPORT_H
+#define RZXML2_TESTS_SUPPORT_TEST_SUPPORT_H
 
 #include <gtest/gtest.h>
 

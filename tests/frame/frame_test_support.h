@@ -1,6 +1,6 @@
 // Helpers shared by the frame tests.
-#ifndef RZXML2_TESTS_FRAME_FRAME_TEST_UTIL_H
-#define RZXML2_TESTS_FRAME_FRAME_TEST_UTIL_H
+#ifndef RZXML2_TESTS_FRAME_FRAME_TEST_SUPPORT_H
+#define RZXML2_TESTS_FRAME_FRAME_TEST_SUPPORT_H
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "frame/RzXMLImplUtils2w.h"
 #include "frame/rz_stringstream.h"
 #include "rzi/RzXMLException2.h"
-#include "support/RzTestSupport.h"
+#include "support/test_support.h"
 
 namespace frame_test {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "DataTestSupport.h"
+#include "data_test_support.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Shared helpers of the DOM tests: wide literals, error checks, a fixture
 // that loads a document, and a scratch folder for file tests.
-#ifndef RZXML2_TESTS_DOM_DOM_TEST_UTIL_H
-#define RZXML2_TESTS_DOM_DOM_TEST_UTIL_H
+#ifndef RZXML2_TESTS_DOM_DOM_TEST_SUPPORT_H
+#define RZXML2_TESTS_DOM_DOM_TEST_SUPPORT_H
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <string>
 
 #include "dom/RzXMLDomImpl.h"
-#include "support/RzTestSupport.h"
+#include "support/test_support.h"
 #include "frame/RzXMLImplUtils2w.h"
 #include "rzi/RzXMLDocument2.h"
 #include "rzi/RzXMLElement2.h"

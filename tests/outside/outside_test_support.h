@@ -1,12 +1,12 @@
 // Text helpers of the outside component tests: one traits type per text
 // type, so that the wide and narrow classes run the same test cases.
-#ifndef RZXML2_TESTS_OUTSIDE_OUTSIDETESTTEXT_H
-#define RZXML2_TESTS_OUTSIDE_OUTSIDETESTTEXT_H
+#ifndef RZXML2_TESTS_OUTSIDE_OUTSIDE_TEST_SUPPORT_H
+#define RZXML2_TESTS_OUTSIDE_OUTSIDE_TEST_SUPPORT_H
 
 #include <string>
 
 #include "rzi/RzXMLExport.h"
-#include "support/RzTestSupport.h"
+#include "support/test_support.h"
 
 namespace outside_test {
 
