@@ -22,6 +22,15 @@ inline wstring MakeWString(const char16_t* text) {
     return out;
 }
 
+// UTF-8 text as a wide string, by the library's own transcoding rules: the
+// result ends at the first zero, a sequence cut off at the end is dropped,
+// and malformed UTF-8 raises CRzXMLException2w.
+RZXML2_API wstring MakeWStringFromUTF8(const std::string& utf8);
+
+// A wide string as UTF-8 text, by the same rules: the result ends at the
+// first zero unit and unpaired surrogates are dropped.
+RZXML2_API std::string MakeUTF8String(const wstring& text);
+
 }  // namespace rzi
 
 #endif

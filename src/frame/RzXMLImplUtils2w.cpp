@@ -290,4 +290,8 @@ long CRzXMLImplUtils2w::ParseDouble(unsigned long width, unsigned long precision
     return 1;
 }
 
+wstring MakeWStringFromUTF8(const std::string& utf8) { return gXMLImplUtils.TranscodeFromUTF8(utf8); }
+
+std::string MakeUTF8String(const wstring& text) { return gXMLImplUtils.TransCodeToUTF8(text); }
+
 }  // namespace rzi
