@@ -37,6 +37,7 @@ using rzxml_private::kNodePolicy;
 using rzxml_private::Raise;
 using rzxml_private::RunGuarded;
 using rzxml_private::WithCipher;
+using namespace rzxml_private::error_codes;
 using xercesc::DOMNode;
 
 constexpr const char* kPathNotFound = "Path not found";
@@ -214,13 +215,13 @@ struct CRzXMLDataImpl2w::Internals {
 
     static DOMNode* SelectElementOrRaise(const CRzXMLDataImpl2w& store, const wstring& path, const char* context) {
         DOMNode* node = SelectElement(store, path);
-        if (!node) Raise(context, 1013, kPathNotFound);
+        if (!node) Raise(context, kErrorPath, kPathNotFound);
         return node;
     }
 
     static DOMNode* SelectNodeOrRaise(const CRzXMLDataImpl2w& store, const wstring& path, const char* context) {
         DOMNode* node = SelectNode(store, path);
-        if (!node) Raise(context, 1013, kPathNotFound);
+        if (!node) Raise(context, kErrorPath, kPathNotFound);
         return node;
     }
 
@@ -231,7 +232,7 @@ struct CRzXMLDataImpl2w::Internals {
                                    const char* noCursorContext) {
         if (!path.empty()) return HandleAccess::Node(store.GetElementFromXPath(path));
         DOMNode* node = CursorNode(store);
-        if (!node && noCursorContext) Raise(noCursorContext, 1013, kCursorNotInitialized);
+        if (!node && noCursorContext) Raise(noCursorContext, kErrorPath, kCursorNotInitialized);
         return node;
     }
 
@@ -274,7 +275,7 @@ struct CRzXMLDataImpl2w::Internals {
     template <class Create, class Placement>
     static void AddElement(CRzXMLDataImpl2w& store, const wstring& path, const char* noCursorContext,
                            const char* notFoundContext, Create create, Placement parentOf) {
-        DOMNode* cursor = RequireCursor(store, noCursorContext, 3, "Position does not exist");
+        DOMNode* cursor = RequireCursor(store, noCursorContext, kErrorPositionMissing, "Position does not exist");
         CRzXMLElement2w element = create();
         ReleaseIfDetached guard(HandleAccess::Node(element));
         DOMNode* reference = path.empty() ? cursor : SelectElementOrRaise(store, path, notFoundContext);
@@ -334,8 +335,8 @@ struct CRzXMLDataImpl2w::Internals {
     // Writes value as the element value of a new element (add path) or of
     // the element the add path names.
     static void AddValue(CRzXMLDataImpl2w& store, const wstring& value, const wstring& path) {
-        if (path.empty()) Raise(kAddDataContext, 1013, "Empty Path not allowed in AddData()");
-        DOMNode* cursor = RequireCursor(store, kAddDataContext, 1013, kCursorNotInitialized);
+        if (path.empty()) Raise(kAddDataContext, kErrorPath, "Empty Path not allowed in AddData()");
+        DOMNode* cursor = RequireCursor(store, kAddDataContext, kErrorPath, kCursorNotInitialized);
         const std::size_t lastSlash = path.rfind('/');
         wstring parentPath;
         wstring name;
@@ -390,7 +391,7 @@ CRzXMLDataImpl2w& CRzXMLDataImpl2w::operator=(const wstring& text) {
 CRzXMLDataImpl2w& CRzXMLDataImpl2w::operator=(const CRzXMLDataImpl2w& other) {
     if (&other == this) return *this;
     RunGuarded("CRzXMLDataImpl2w::operator=(inCRzXMLDataImpl2w)", kNodePolicy, [&] {
-        if (!other.rootFlag_) Raise("CRzXMLDataImpl::operator= ()", 1006, "Error getting RHS Root Element");
+        if (!other.rootFlag_) Raise("CRzXMLDataImpl::operator= ()", kErrorNoRhsRoot, "Error getting RHS Root Element");
         Internals::TakeDocument(*this, other.document_);
     });
     return *this;
@@ -487,14 +488,14 @@ long CRzXMLDataImpl2w::RecursePath(CRzXMLElement2w* current, const RzXMLData2_No
 
 CRzXMLDataImpl2w& CRzXMLDataImpl2w::CreateNodes(wstring path) {
     if (path.empty()) return *this;
-    if (HasUnclosedBracket(path)) Raise(kCreateNodesContext, 1013, kInvalidCreationPath);
+    if (HasUnclosedBracket(path)) Raise(kCreateNodesContext, kErrorPath, kInvalidCreationPath);
     RzXMLData2_NodePosList list;
     ParsePath(path, list);
 
     CRzXMLElement2w start = HandleAccess::MakeElement(nullptr);
     if (!list.isAbsolute) {
-        DOMNode* cursor = Internals::RequireCursor(*this, kCreateNodesContext, 1013, kCursorNotInitialized);
-        if (!IsElement(cursor)) Raise(kCreateNodesContext, 1013, kInvalidCreationPath);
+        DOMNode* cursor = Internals::RequireCursor(*this, kCreateNodesContext, kErrorPath, kCursorNotInitialized);
+        if (!IsElement(cursor)) Raise(kCreateNodesContext, kErrorPath, kInvalidCreationPath);
         start = HandleAccess::MakeElement(cursor);
     } else {
         if (!rootFlag_) {
@@ -502,13 +503,13 @@ CRzXMLDataImpl2w& CRzXMLDataImpl2w::CreateNodes(wstring path) {
         } else {
             DOMNode* root = Internals::DomDocument(*this)->getDocumentElement();
             if (!root || rzxml_private::FromXMLCh(root->getNodeName()) != list.nodes.front().name) {
-                Raise(kCreateNodesContext, 1013, kInvalidCreationPath);
+                Raise(kCreateNodesContext, kErrorPath, kInvalidCreationPath);
             }
         }
         start = HandleAccess::MakeElement(Internals::DomDocument(*this)->getDocumentElement());
         list.nodes.erase(list.nodes.begin());
     }
-    if (!list.nodes.empty() && !RecursePath(&start, list, 0)) Raise(kCreateNodesContext, 1013, kInvalidCreationPath);
+    if (!list.nodes.empty() && !RecursePath(&start, list, 0)) Raise(kCreateNodesContext, kErrorPath, kInvalidCreationPath);
     return *this;
 }
 
@@ -517,17 +518,17 @@ CRzXMLDataImpl2w& CRzXMLDataImpl2w::CreateNodes(wstring path) {
 
 CRzXMLNode2w CRzXMLDataImpl2w::GetElementFromXPath(const wstring& path) const {
     static constexpr const char* kContext = "CRzXMLDataImpl2w::GetElementFromXPath";
-    if (!Internals::CursorNode(*this)) Raise(kContext, 1013, kPathNotFound);
+    if (!Internals::CursorNode(*this)) Raise(kContext, kErrorPath, kPathNotFound);
     CRzXMLNode2w node = cursor_->SelectSingleNode(path);
     const DOMNode* selected = HandleAccess::Node(node);
-    if (!selected) Raise(kContext, 1013, kPathNotFound);
-    if (!IsElement(selected)) Raise(kContext, 1013, "Path does not resolve to an Element Node");
+    if (!selected) Raise(kContext, kErrorPath, kPathNotFound);
+    if (!IsElement(selected)) Raise(kContext, kErrorPath, "Path does not resolve to an Element Node");
     return node;
 }
 
 void CRzXMLDataImpl2w::AddRootNode(const wstring& name) {
     RunGuarded("CRzXMLDataImpl2w::AddRootNode", kNodePolicy, [&] {
-        if (rootFlag_) Raise("CRzXMLDataImpl2w::AddRootNode()", 1014, "Root node already exists");
+        if (rootFlag_) Raise("CRzXMLDataImpl2w::AddRootNode()", kErrorRootExists, "Root node already exists");
         CRzXMLElement2w root = document_.CreateElement(name);
         {
             ReleaseIfDetached guard(HandleAccess::Node(root));
@@ -571,7 +572,7 @@ void CRzXMLDataImpl2w::RemoveData(const wstring& path) {
         node.GetParent().RemoveChild(node);
         removed = HandleAccess::Node(node);
     } else {
-        Internals::RequireCursor(*this, kContext, 1013, kCursorNotInitialized);
+        Internals::RequireCursor(*this, kContext, kErrorPath, kCursorNotInitialized);
         const CRzXMLNode2w node = *cursor_;
         CRzXMLNode2w parent = node.GetParent();
         parent.RemoveChild(node);
@@ -641,7 +642,7 @@ void CRzXMLDataImpl2w::SetData(const wstring& value, const wstring& path) {
         HandleAccess::MakeElement(HandleAccess::Node(GetElementFromXPath(path))).SetValue(value);
         return;
     }
-    Internals::RequireCursor(*this, "CRzXMLDataImpl2w::SetData", 1013, kCursorNotInitialized);
+    Internals::RequireCursor(*this, "CRzXMLDataImpl2w::SetData", kErrorPath, kCursorNotInitialized);
     CRzXMLElement2w(*cursor_).SetValue(value);
 }
 void CRzXMLDataImpl2w::SetData(double value, const wstring& path) { SetData(NumberText(value), path); }
@@ -664,7 +665,7 @@ template <class T>
 void GetNumber(const CRzXMLDataImpl2w& store, T& value, const wstring& path) {
     wstring text;
     store.GetData(text, path);
-    if (ReadNumber(text, value) == NumberRead::kNoNumber) Raise("CRzXMLDataImpl::GetData()", 1011, "Data conversion error");
+    if (ReadNumber(text, value) == NumberRead::kNoNumber) Raise("CRzXMLDataImpl::GetData()", kErrorDataConversion, "Data conversion error");
 }
 
 template <class T>
@@ -837,18 +838,18 @@ wstring CRzXMLDataImpl2w::GetNodeAtCursor() const {
 }
 
 CRzXMLNode2w CRzXMLDataImpl2w::GetCursor() {
-    if (!Internals::CursorNode(*this)) Raise("CRzXMLDataImpl2w::GetCursor", 1007, "cursor is NULL");
+    if (!Internals::CursorNode(*this)) Raise("CRzXMLDataImpl2w::GetCursor", kErrorCursorNull, "cursor is NULL");
     return HandleAccess::MakeNode(Internals::CursorNode(*this));
 }
 
 void CRzXMLDataImpl2w::SetCursor(const CRzXMLNode2w& node) {
     static constexpr const char* kContext = "CRzXMLDataImpl2w::SetCursor";
     DOMNode* target = HandleAccess::Node(node);
-    if (!target) Raise(kContext, 1007, "input node is NULL");
+    if (!target) Raise(kContext, kErrorCursorNull, "input node is NULL");
     // The node must belong to the store's own document (a document node
     // belongs to itself), whether or not the cursor exists yet.
     if (rzxml_private::DocumentOf(target) != Internals::DomDocument(*this)) {
-        Raise(kContext, 4, "input node must be from the same DOM document");
+        Raise(kContext, kErrorForeignNode, "input node must be from the same DOM document");
     }
     Internals::PlaceCursor(*this, target);
 }
@@ -876,7 +877,7 @@ void CRzXMLDataImpl2w::AppendSubset(const wstring& text, const wstring& path) {
     } else if (!rootFlag_) {
         Internals::LoadDocument(*this, text);
     } else {
-        Internals::RequireCursor(*this, "CRzXMLDataImpl2w::AppendSubset", 1013, kCursorNotInitialized);
+        Internals::RequireCursor(*this, "CRzXMLDataImpl2w::AppendSubset", kErrorPath, kCursorNotInitialized);
         cursor_->AppendSubset(text);
     }
 }
@@ -888,7 +889,7 @@ void CRzXMLDataImpl2w::AppendSubset(const CRzXMLDataImpl2w& source, const wstrin
     } else if (!rootFlag_) {
         Internals::TakeDocument(*this, source.document_);
     } else {
-        Internals::RequireCursor(*this, "CRzXMLDataImpl2w::AppendSubset", 1013, kCursorNotInitialized);
+        Internals::RequireCursor(*this, "CRzXMLDataImpl2w::AppendSubset", kErrorPath, kCursorNotInitialized);
         cursor_->AppendChild(Internals::SourceRootCopy(*this, source));
     }
 }
@@ -932,7 +933,7 @@ void CRzXMLDataImpl2w::GetComment(wstring& comment, const wstring& path) {
 }
 
 void CRzXMLDataImpl2w::GetCDATA(wstring& data, const wstring& path) {
-    if (!path.empty() && !Internals::CursorNode(*this)) Raise("CRzXMLDataImpl2w::GetCDATA", 1013, kPathNotFound);
+    if (!path.empty() && !Internals::CursorNode(*this)) Raise("CRzXMLDataImpl2w::GetCDATA", kErrorPath, kPathNotFound);
     Internals::ReadMarkup(*this, kCDATA, path, data);
 }
 

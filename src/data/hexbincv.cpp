@@ -35,13 +35,13 @@ rzi::wstring hexbincv::Encode(const std::string& bytes) {
 }
 
 std::string hexbincv::Decode(const rzi::wstring& text) {
-    if (text.size() < 2 || text[0] != '0' || text[1] != 'x') Raise(kContext, 1002, kMessage);
+    if (text.size() < 2 || text[0] != '0' || text[1] != 'x') Raise(kContext, kErrorInvalidBinaryData, kMessage);
     std::string bytes;
     bytes.reserve((text.size() - 2) / 2);
     int high = -1;
     for (std::size_t i = 2; i < text.size(); ++i) {
         const int digit = DigitValue(text[i]);
-        if (digit < 0) Raise(kContext, 1002, kMessage);
+        if (digit < 0) Raise(kContext, kErrorInvalidBinaryData, kMessage);
         if (high < 0) {
             high = digit;
         } else {

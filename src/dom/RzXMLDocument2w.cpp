@@ -47,6 +47,7 @@ using rzxml_private::RunGuarded;
 using rzxml_private::RzSafeDOMParser;
 using rzxml_private::ToXMLCh;
 using rzxml_private::WithCipher;
+using namespace rzxml_private::error_codes;
 
 namespace {
 
@@ -64,7 +65,8 @@ constexpr const char kMemoryBufferId[] = "CRzXMLDocumentImpl2w";
 
 // Load and Validate name parser exceptions with "Parse Error: " before the
 // parser's message; LoadXML passes the message alone (kParsePolicy).
-constexpr ErrorPolicy kLoadPolicy{1009, "Unknown Error", "Undefined error", true, 1009, "Parse Error: "};
+constexpr ErrorPolicy kLoadPolicy =
+    ErrorPolicy::OtherAs(kErrorParse, "Unknown Error").ConvertingXMLExceptions(kErrorParse, "Parse Error: ");
 
 struct ReleaseDocument {
     void operator()(DOMDocument* doc) const { doc->release(); }
@@ -163,7 +165,7 @@ void Configure(RzSafeDOMParser& parser, const ParseOptions& options, bool fromMe
 [[noreturn]] void RaiseParseError(const ParseReport& report, const CRzXMLErrHandlerw& handler) {
     std::string context = report.context;
     if (report.blankAfterContext) context += ' ';
-    CRzXMLImplUtils2w::ThrowXMLException(Ascii(context.c_str()), 1009, handler.FormatParseError());
+    CRzXMLImplUtils2w::ThrowXMLException(Ascii(context.c_str()), kErrorParse, handler.FormatParseError());
 }
 
 // Parses source with the document's options and returns the parser's
@@ -178,7 +180,7 @@ OwnedDocument Parse(const xercesc::InputSource& source, const ParseOptions& opti
     if (!handler.SawErrors()) parser.ParseSafely(source);
     if (handler.SawErrors()) RaiseParseError(report, handler);
     OwnedDocument doc(parser.adoptDocument());
-    if (!doc) Raise(report.context, 1000, "Parsed document node is NULL");
+    if (!doc) Raise(report.context, kErrorUnknownException, "Parsed document node is NULL");
     return doc;
 }
 
@@ -301,7 +303,7 @@ void CRzXMLDocumentImpl2w::Load(const wstring& location) {
                                noNamespaceSchemaLocation_};
     OwnedDocument doc = RunGuarded(kLoadContext, kLoadPolicy, [&] {
         std::unique_ptr<xercesc::InputSource> source = InputFor(location);
-        if (!source) Raise(kLoadContext, 1000, "Out of memory");
+        if (!source) Raise(kLoadContext, kErrorUnknownException, "Out of memory");
         return Parse(*source, options, false, ParseReport{kLoadContext, true});
     });
     ReplaceTree(doc.release());
@@ -337,8 +339,8 @@ void CRzXMLDocumentImpl2w::WriteToFile(const std::string& fileName, long overwri
             return kDeclaration + gXMLImplUtils.TransCodeToUTF8(GetSubset());
         });
     });
-    if (result == AtomicWriteResult::kExists) Raise(kWriteContext, 1015, "File already exists");
-    if (result != AtomicWriteResult::kDone) Raise(kWriteContext, 1016, "Failed to open file");
+    if (result == AtomicWriteResult::kExists) Raise(kWriteContext, kErrorFileExists, "File already exists");
+    if (result != AtomicWriteResult::kDone) Raise(kWriteContext, kErrorFileOpen, "Failed to open file");
 }
 
 void CRzXMLDocumentImpl2w::Normalize() {

@@ -15,6 +15,7 @@ using rzxml_private::kNodePolicy;
 using rzxml_private::Raise;
 using rzxml_private::RunGuarded;
 using rzxml_private::ToXMLCh;
+using namespace rzxml_private::error_codes;
 using xercesc::DOMElement;
 using xercesc::DOMNode;
 
@@ -213,9 +214,9 @@ CRzXMLElement2w::element_iterator CRzXMLElement2w::GetParentIterator() {
     DOMElement* element = ElementOf(*this, context);
     return RunGuarded(context, kNodePolicy, [&] {
         DOMNode* parent = element->getParentNode();
-        if (!IsElement(parent)) Raise(context, 1, "Current node is at root, can not get parent iterator.");
+        if (!IsElement(parent)) Raise(context, kErrorIndexOutOfRange, "Current node is at root, can not get parent iterator.");
         DOMNode* grandparent = parent->getParentNode();
-        if (!IsElement(grandparent)) Raise(context, 1, "The parent node is root, can not get parent iterator.");
+        if (!IsElement(grandparent)) Raise(context, kErrorIndexOutOfRange, "The parent node is root, can not get parent iterator.");
         element_iteratorImpl2w position(grandparent);
         position.SeekNode(parent);
         return element_iterator(position);
@@ -227,7 +228,7 @@ CRzXMLElement2w::element_iterator CRzXMLElement2w::GetSiblingIterator() {
     DOMElement* element = ElementOf(*this, context);
     return RunGuarded(context, kNodePolicy, [&] {
         DOMNode* parent = element->getParentNode();
-        if (!IsElement(parent)) Raise(context, 1, "Current node is at root, can not get sibling iterator.");
+        if (!IsElement(parent)) Raise(context, kErrorIndexOutOfRange, "Current node is at root, can not get sibling iterator.");
         element_iteratorImpl2w position(parent);
         position.SeekNode(element);
         return element_iterator(position);

@@ -18,8 +18,10 @@
 
 using rzxml_private::kNodePolicy;
 using rzxml_private::Raise;
+using rzxml_private::RaiseNotInitialized;
 using rzxml_private::RunGuarded;
 using rzxml_private::ToXMLCh;
+using namespace rzxml_private::error_codes;
 using xercesc::DOMNode;
 
 namespace {
@@ -63,7 +65,7 @@ bool NameIs(const DOMNode* node, const rzi::wstring& name) {
 [[noreturn]] void RaiseIndexOutOfRange(const char* context, std::int32_t index) {
     char message[64];
     std::snprintf(message, sizeof message, "Index is out of range, current index = %d\n", static_cast<int>(index));
-    Raise(context, 1, message);
+    Raise(context, kErrorIndexOutOfRange, message);
 }
 
 // Repeats step n times, stopping early once the position no longer moves
@@ -82,7 +84,7 @@ namespace rzi {
 
 element_iteratorImpl2w::element_iteratorImpl2w(DOMNode* parent)
     : currentNode_(nullptr), currentElement_(), index_(0), count_(0) {
-    if (!parent) Raise("element_iteratorImpl2w::element_iteratorImpl2w", 1000, "input parent node is NULL");
+    if (!parent) Raise("element_iteratorImpl2w::element_iteratorImpl2w", kErrorUnknownException, "input parent node is NULL");
     parent_ = std::make_unique<CRzXMLElementImpl2w>(parent);
     RunGuarded(kElementBuildContext, kNodePolicy, [&] {
         currentNode_ = FirstElementChild(parent);
@@ -201,13 +203,13 @@ void element_iteratorImpl2w::InsertNode(DOMNode* newChild) {
 }
 
 void element_iteratorImpl2w::Erase() {
-    if (count_ == 0) Raise(kElementEraseContext, 1, "child element list is empty");
-    if (index_ < 0 || index_ >= count_ || !currentNode_) Raise(kElementEraseContext, 1, kOutOfRange);
+    if (count_ == 0) Raise(kElementEraseContext, kErrorIndexOutOfRange, "child element list is empty");
+    if (index_ < 0 || index_ >= count_ || !currentNode_) Raise(kElementEraseContext, kErrorIndexOutOfRange, kOutOfRange);
     RunGuarded(kElementEraseContext, kNodePolicy, [&] {
         DOMNode* removed = currentNode_;
         DOMNode* owner = removed->getParentNode();
         // Removed from the tree behind this iterator's back.
-        if (!owner) Raise(kElementEraseContext, 1, kOutOfRange);
+        if (!owner) Raise(kElementEraseContext, kErrorIndexOutOfRange, kOutOfRange);
         currentNode_ = NextElement(removed);
         owner->removeChild(removed);
         --count_;
@@ -265,7 +267,7 @@ void attr_iteratorImpl2w::Find(const wstring& name) {
 
 void attr_iteratorImpl2w::Erase() {
     if (list_.empty()) return;
-    if (index_ < 0 || index_ >= Size()) Raise(kAttrEraseContext, 1, kOutOfRange);
+    if (index_ < 0 || index_ >= Size()) Raise(kAttrEraseContext, kErrorIndexOutOfRange, kOutOfRange);
     RunGuarded(kAttrEraseContext, kNodePolicy, [&] { RemoveEntry(index_); });
 }
 
@@ -305,7 +307,7 @@ ElementIterator::~element_iterator() { delete impl_; }
 element_iteratorImpl2w& ElementIterator::Impl() const { return *impl_; }
 
 element_iteratorImpl2w& ElementIterator::Impl(const char* context) const {
-    if (!impl_) Raise(context, 8, "Node was not initialized");
+    if (!impl_) RaiseNotInitialized(context);
     return *impl_;
 }
 
@@ -394,7 +396,7 @@ AttrIterator::~attr_iterator() { delete impl_; }
 attr_iteratorImpl2w& AttrIterator::Impl() const { return *impl_; }
 
 attr_iteratorImpl2w& AttrIterator::Impl(const char* context) const {
-    if (!impl_) Raise(context, 8, "Node was not initialized");
+    if (!impl_) RaiseNotInitialized(context);
     return *impl_;
 }
 
@@ -467,7 +469,7 @@ AttrIterator& AttrIterator::operator=(const attr_iterator& other) {
 namespace rzxml_private {
 
 ErasedRange RangeToErase(std::int32_t first, std::int32_t last, std::int32_t count, const char* context) {
-    if (first < 0 || first >= count) Raise(context, 1, "starting point is out of range.");
+    if (first < 0 || first >= count) Raise(context, kErrorIndexOutOfRange, "starting point is out of range.");
     last = std::clamp(last, std::int32_t{-1}, count);
     if (first < last) return {first, last - first};
     if (first > last) return {last + 1, first - last};

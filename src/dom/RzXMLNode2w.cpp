@@ -26,8 +26,10 @@ using rzxml_private::HandleAccess;
 using rzxml_private::ImportIfForeign;
 using rzxml_private::kNodePolicy;
 using rzxml_private::Raise;
+using rzxml_private::RaiseNotInitialized;
 using rzxml_private::RunGuarded;
 using rzxml_private::ToXMLCh;
+using namespace rzxml_private::error_codes;
 
 namespace {
 
@@ -54,7 +56,7 @@ wstring WriteSubset(const DOMNode* node, bool formatted) {
 CRzXMLNodeImpl2w::~CRzXMLNodeImpl2w() = default;
 
 void CRzXMLNodeImpl2w::CheckInitialized(const char* context) const {
-    if (!node_) Raise(context, 8, "Node was not initialized");
+    if (!node_) RaiseNotInitialized(context);
 }
 
 CRzXMLNodeImpl2w* CRzXMLNodeImpl2w::NewCopy() const { return new CRzXMLNodeImpl2w(*this); }
@@ -124,7 +126,7 @@ CRzXMLDocumentImpl2w CRzXMLNodeImpl2w::GetOwnerDocument() const {
     static constexpr const char* kContext = "CRzXMLNodeImpl2w::GetOwnerDocument()";
     return NodeOp(*this, kContext, [&] {
         const DOMDocument* doc = DocumentOf(node_);
-        if (!doc) Raise(kContext, 1000, "DOM node is NULL");
+        if (!doc) Raise(kContext, kErrorUnknownException, "DOM node is NULL");
         return CRzXMLDocumentImpl2w(doc);
     });
 }
@@ -173,7 +175,7 @@ CRzXMLNodeImpl2w CRzXMLNodeImpl2w::ReplaceChild(DOMNode* newChild, DOMNode* oldC
     static constexpr const char* kContext = "CRzXMLNodeImpl2w::ReplaceChild()";
     return NodeOp(*this, kContext, [&] {
         if (!newChild) return CRzXMLNodeImpl2w();
-        if (!oldChild) Raise(kContext, 8, "Node was not initialized");
+        if (!oldChild) RaiseNotInitialized(kContext);
         DOMNode* child = ImportIfForeign(DocumentOf(node_), newChild);
         return CRzXMLNodeImpl2w(node_->replaceChild(child, oldChild));
     });
@@ -182,7 +184,7 @@ CRzXMLNodeImpl2w CRzXMLNodeImpl2w::ReplaceChild(DOMNode* newChild, DOMNode* oldC
 CRzXMLNodeImpl2w CRzXMLNodeImpl2w::RemoveChild(DOMNode* oldChild) {
     static constexpr const char* kContext = "CRzXMLNodeImpl2w::RemoveChild()";
     return NodeOp(*this, kContext, [&] {
-        if (!oldChild) Raise(kContext, 8, "Node was not initialized");
+        if (!oldChild) RaiseNotInitialized(kContext);
         return CRzXMLNodeImpl2w(node_->removeChild(oldChild));
     });
 }
@@ -192,13 +194,13 @@ void CRzXMLNodeImpl2w::AppendSubset(const wstring& text) {
     NodeOp(*this, kContext, [&] {
         DOMNode* parsed = nullptr;
         CRzXMLImplUtils2w::BuildDOMNodeFromXMLString(text, &parsed);
-        if (!parsed) Raise(kContext, 1000, "Parsed document node is NULL");
+        if (!parsed) Raise(kContext, kErrorUnknownException, "Parsed document node is NULL");
         struct Release {
             void operator()(DOMNode* n) const { n->release(); }
         };
         std::unique_ptr<DOMNode, Release> owned(parsed);
         const DOMNode* element = static_cast<DOMDocument*>(parsed)->getDocumentElement();
-        if (!element) Raise(kContext, 1000, "Parsed document node is NULL");
+        if (!element) Raise(kContext, kErrorUnknownException, "Parsed document node is NULL");
         node_->appendChild(DocumentOf(node_)->importNode(element, true));
     });
 }
@@ -207,7 +209,7 @@ CRzXMLNodeImpl2w CRzXMLNodeImpl2w::Clone(bool deep) const {
     static constexpr const char* kContext = "CRzXMLNodeImpl2w::Clone()";
     return NodeOp(*this, kContext, [&] {
         DOMNode* clone = node_->cloneNode(deep);
-        if (!clone) Raise(kContext, 1000, "DOM node is NULL");
+        if (!clone) Raise(kContext, kErrorUnknownException, "DOM node is NULL");
         return CRzXMLNodeImpl2w(clone);
     });
 }

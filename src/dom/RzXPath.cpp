@@ -112,7 +112,7 @@ void Evaluate(const xercesc::DOMDocument* doc, const xercesc::DOMNode* context, 
     const xalan::XalanElement* namespaceContext = wrapper.mapNode(doc->getDocumentElement());
     xalan::XalanNode* contextNode =
         context == static_cast<const xercesc::DOMNode*>(doc) ? &wrapper : wrapper.mapNode(context);
-    if (!contextNode) Raise(kSelectContext, 1000, "DOM node is NULL");
+    if (!contextNode) Raise(kSelectContext, kErrorUnknownException, "DOM node is NULL");
 
     xalan::XPath* const xpath = xpathFactory.create();
     const xalan::XPathGuard xpathGuard(xpathFactory, xpath);
@@ -128,7 +128,7 @@ void Evaluate(const xercesc::DOMDocument* doc, const xercesc::DOMNode* context, 
     const xalan::ElementPrefixResolverProxy executeResolver(namespaceContext, envSupport, domSupport, memory);
     const xalan::XObjectPtr result(xpath->execute(contextNode, executeResolver, executionContext));
     if (result.null() || result->getType() != xalan::XObject::eTypeNodeSet) {
-        Raise(kSelectContext, 1010, "The specified xpath query does not return a node set.");
+        Raise(kSelectContext, kErrorInvalidNode, "The specified xpath query does not return a node set.");
     }
     const xalan::NodeRefListBase& nodes = result->nodeset();
     const xalan::NodeRefListBase::size_type count = nodes.getLength();
@@ -145,19 +145,19 @@ void Evaluate(const xercesc::DOMDocument* doc, const xercesc::DOMNode* context, 
 void SelectWithXalan(const xercesc::DOMNode* context, const rzi::wstring& expression,
                      std::vector<xercesc::DOMNode*>& out) {
     const xercesc::DOMDocument* doc = DocumentOf(context);
-    if (!doc) Raise(kSelectContext, 1010, "Document node is NULL.");
+    if (!doc) Raise(kSelectContext, kErrorInvalidNode, "Document node is NULL.");
     const bool inTree = InDocumentTree(context, doc);
     // The processor crashes when it takes the root of a document without
     // document element from a node of its tree; such selections are refused.
     // (Nodes outside the tree have a root of their own and are evaluated.)
-    if (inTree && !doc->getDocumentElement()) Raise(kSelectContext, 1010, "Document node is NULL.");
+    if (inTree && !doc->getDocumentElement()) Raise(kSelectContext, kErrorInvalidNode, "Document node is NULL.");
     EnsureXPathEngine();
     // The processor's own errors (syntax, unresolvable prefixes, unknown
     // functions) carry its message; everything else is the caller's to convert.
     try {
         Evaluate(doc, context, expression, inTree, out);
     } catch (const xalan::XSLException& e) {
-        rzi::CRzXMLImplUtils2w::ThrowXMLException(Ascii(kSelectContext), 1010, FromXMLCh(e.getMessage().c_str()));
+        rzi::CRzXMLImplUtils2w::ThrowXMLException(Ascii(kSelectContext), kErrorInvalidNode, FromXMLCh(e.getMessage().c_str()));
     }
 }
 

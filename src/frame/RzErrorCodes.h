@@ -7,6 +7,9 @@
 #define RZXML2_FRAME_RZERRORCODES_H
 
 namespace rzxml_private {
+// Inline, so that code outside rzxml_private can bring the names in with
+// `using namespace rzxml_private::error_codes;`.
+inline namespace error_codes {
 
 enum ErrorCode : unsigned long {
     kErrorUnknownFailure = 0,        // transcoding or start-up failure that is no engine error
@@ -28,6 +31,7 @@ enum ErrorCode : unsigned long {
     kErrorFileOpen = 1016,           // write target cannot be opened
 };
 
+}  // namespace error_codes
 }  // namespace rzxml_private
 
 #endif

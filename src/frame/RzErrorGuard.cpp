@@ -54,4 +54,6 @@ void Raise(const char* context, unsigned long code, const char* message) {
     Throw(Ascii(context), code, Ascii(message));
 }
 
+void RaiseNotInitialized(const char* context) { Raise(context, kErrorNotInitialized, "Node was not initialized"); }
+
 }  // namespace rzxml_private

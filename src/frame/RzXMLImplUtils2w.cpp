@@ -37,12 +37,15 @@ using rzxml_private::RunGuarded;
 
 namespace {
 
-constexpr ErrorPolicy kStartupPolicy{0,    "Unknown Error", "Undefined error", true, ErrorPolicy::kEngineCode, "",
-                                     "CRzXMLDataImpl::CRzXMLImplUtils2w()"};
-constexpr ErrorPolicy kToUTF8Policy{0,    "Unknown Error", "Undefined error", true, ErrorPolicy::kEngineCode, "",
-                                    "CRzXMLDataImpl::TransCodeToUTF8()",  true};
-constexpr ErrorPolicy kFromUTF8Policy{0,    "Unknown Error", "Undefined error", true, ErrorPolicy::kEngineCode, "",
-                                      "CRzXMLDataImpl::TranscodeFromUTF8()", true};
+// Transcoding and start-up failures: engine errors keep their own code, all
+// else is code 0 under the context of the operation's original name.
+constexpr ErrorPolicy kFrameFailurePolicy = ErrorPolicy::OtherAs(rzxml_private::kErrorUnknownFailure, "Unknown Error")
+                                                .ConvertingXMLExceptions(ErrorPolicy::kEngineCode);
+constexpr ErrorPolicy kStartupPolicy = kFrameFailurePolicy.WithOtherContext("CRzXMLDataImpl::CRzXMLImplUtils2w()");
+constexpr ErrorPolicy kToUTF8Policy =
+    kFrameFailurePolicy.WithOtherContext("CRzXMLDataImpl::TransCodeToUTF8()").OnlyTranscodingErrors();
+constexpr ErrorPolicy kFromUTF8Policy =
+    kFrameFailurePolicy.WithOtherContext("CRzXMLDataImpl::TranscodeFromUTF8()").OnlyTranscodingErrors();
 
 constexpr XMLSize_t kTranscoderBlockSize = 1024;
 

@@ -12,6 +12,7 @@
 namespace rzi {
 
 using rzxml_private::Ascii;
+using namespace rzxml_private::error_codes;
 
 // ---- CRzXMLErrHandlerw -------------------------------------------------------
 
@@ -64,7 +65,9 @@ wstring CRzXMLErrHandlerw::FormatParseError() const {
 namespace {
 
 constexpr char kReaderContext[] = "CRzXMLImplUtils2w::BuildDOMNodeFromXMLString()";
-constexpr rzxml_private::ErrorPolicy kReaderPolicy{1009, "Unknown Error", "Undefined Error", true, 1009, ""};
+constexpr rzxml_private::ErrorPolicy kReaderPolicy = rzxml_private::ErrorPolicy::OtherAs(rzxml_private::kErrorParse, "Unknown Error")
+                                                         .WithDomUndefinedText("Undefined Error")
+                                                         .ConvertingXMLExceptions(rzxml_private::kErrorParse);
 
 }  // namespace
 
@@ -79,7 +82,7 @@ void CRzXMLImplUtils2w::BuildDOMNodeFromXMLString(const wstring& text, xercesc::
         parser.setDoNamespaces(true);
         parser.ParseSafely(source);
     });
-    if (handler.SawErrors()) ThrowXMLException(Ascii(kReaderContext), 1009, handler.FormatParseError());
+    if (handler.SawErrors()) ThrowXMLException(Ascii(kReaderContext), kErrorParse, handler.FormatParseError());
     // The caller takes over the parser's document instead of a copy of it.
     if (result) *result = parser.adoptDocument();
 }

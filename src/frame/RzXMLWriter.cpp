@@ -209,7 +209,7 @@ private:
                 // The text so far stays in the stream; the level stays where
                 // the error occurred.
                 sink_.Flush();
-                rzxml_private::Raise("CRzXMLDataImpl::BuildXMLString()", 1010, "Invalid DOM Node Type");
+                rzxml_private::Raise("CRzXMLDataImpl::BuildXMLString()", rzxml_private::kErrorInvalidNode, "Invalid DOM Node Type");
         }
     }
 

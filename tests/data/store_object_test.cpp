@@ -15,11 +15,11 @@ TEST(Construction, DefaultAndFromText) {
     EXPECT_EQ(empty.HasRoot(), 0);
     CRzXMLData2w fromEmptyText(W(u""));
     EXPECT_EQ(fromEmptyText.HasRoot(), 0);
-    EXPECT_TRUE(RaisesCode([&] { fromEmptyText.GetCursor(); }, 1007));
+    EXPECT_TRUE(RaisesCode([&] { fromEmptyText.GetCursor(); }, kErrorCursorNull));
     CRzXMLData2w store(W(u"<a><b>1</b></a>"));
     EXPECT_EQ(store.HasRoot(), 1);
     EXPECT_EQ(N(store.GetNodeAtCursor()), "a");
-    EXPECT_TRUE(RaisesCode([] { CRzXMLData2w bad(W(u"<a>")); }, 1009));
+    EXPECT_TRUE(RaisesCode([] { CRzXMLData2w bad(W(u"<a>")); }, kErrorParse));
 }
 
 TEST(Copying, GivesAnIndependentTreeWithTheCursorOnTheRoot) {
@@ -34,7 +34,7 @@ TEST(Copying, GivesAnIndependentTreeWithTheCursorOnTheRoot) {
     CRzXMLData2w noRoot;
     CRzXMLData2w noRootCopy(noRoot);
     EXPECT_EQ(noRootCopy.HasRoot(), 0);
-    EXPECT_TRUE(RaisesCode([&] { noRootCopy.GetCursor(); }, 1007));
+    EXPECT_TRUE(RaisesCode([&] { noRootCopy.GetCursor(); }, kErrorCursorNull));
 }
 
 TEST(Assignment, ThroughTheStoreReplacesTheImplementation) {
@@ -58,7 +58,7 @@ TEST(Assignment, ThroughTheStoreReplacesTheImplementation) {
 TEST(Assignment, BetweenImplementationsNeedsARoot) {
     CRzXMLDataImpl2w target(W(u"<t/>"));
     CRzXMLDataImpl2w noRoot;
-    EXPECT_TRUE(Raises([&] { target = noRoot; }, 1006, "CRzXMLDataImpl::operator= ()",
+    EXPECT_TRUE(Raises([&] { target = noRoot; }, kErrorNoRhsRoot, "CRzXMLDataImpl::operator= ()",
                        "Error getting RHS Root Element"));
     EXPECT_EQ(Text(target), "<t/>");
     EXPECT_EQ(N(target.GetPath()), "/t");
@@ -78,7 +78,7 @@ TEST(Assignment, FromText) {
     CRzXMLData2w store(W(u"<a/>"));
     store = W(u"<b><c/></b>");
     EXPECT_EQ(N(store.GetPath()), "/b");
-    EXPECT_TRUE(RaisesCode([&] { store = W(u"<broken"); }, 1009));
+    EXPECT_TRUE(RaisesCode([&] { store = W(u"<broken"); }, kErrorParse));
     EXPECT_EQ(Text(store), "<b><c/></b>") << "a failed assignment keeps the store";
     store = W(u"");
     EXPECT_EQ(store.HasRoot(), 0);
@@ -88,7 +88,7 @@ TEST(Assignment, FromText) {
     EXPECT_EQ(impl.HasRoot(), 1);
     EXPECT_EQ(N(impl.GetPath()), "/i");
     CRzXMLDataImpl2w emptyImpl;
-    EXPECT_TRUE(RaisesCode([&] { emptyImpl = W(u""); }, 1009));
+    EXPECT_TRUE(RaisesCode([&] { emptyImpl = W(u""); }, kErrorParse));
     EXPECT_EQ(emptyImpl.HasRoot(), 0);
 }
 
@@ -104,7 +104,7 @@ TEST(Documents, GetDocumentOfTheStoreIsAnIndependentCopy) {
     EXPECT_EQ(Text(store), "<a><b/><d/></a>");
 
     CRzXMLData2w noRoot;
-    EXPECT_TRUE(RaisesCode([&] { noRoot.GetDocument(); }, 1009));
+    EXPECT_TRUE(RaisesCode([&] { noRoot.GetDocument(); }, kErrorParse));
 }
 
 TEST(Documents, SetDocumentKeepsACopyAndPlacesTheCursor) {
@@ -127,13 +127,13 @@ TEST(Documents, SetDocumentWithoutElementLeavesAnEmptyCursor) {
     const rzi::CRzXMLDocument2w blank;
     EXPECT_EQ(store.SetDocument(blank), 1);
     EXPECT_EQ(store.HasRoot(), 1);
-    EXPECT_TRUE(Raises([&] { store.GetCursor(); }, 1007, "CRzXMLDataImpl2w::GetCursor", "cursor is NULL"));
+    EXPECT_TRUE(Raises([&] { store.GetCursor(); }, kErrorCursorNull, "CRzXMLDataImpl2w::GetCursor", "cursor is NULL"));
     EXPECT_TRUE(store.GetPath().empty());
     EXPECT_EQ(store.CursorToFirstChild(), 0);
     // Adding a root is refused (the store has its root flag); appending
     // text below an empty cursor is refused as well.
-    EXPECT_TRUE(RaisesCode([&] { store.AddRootNode(W(u"r")); }, 1014));
-    EXPECT_TRUE(Raises([&] { store.AppendSubset(W(u"<r/>"), W(u"")); }, 1013, "CRzXMLDataImpl2w::AppendSubset",
+    EXPECT_TRUE(RaisesCode([&] { store.AddRootNode(W(u"r")); }, kErrorRootExists));
+    EXPECT_TRUE(Raises([&] { store.AppendSubset(W(u"<r/>"), W(u"")); }, kErrorPath, "CRzXMLDataImpl2w::AppendSubset",
                        "Cursor not Initialized"));
 }
 

@@ -67,7 +67,7 @@ TEST_F(AttrIteratorTest, ElementWithoutAttributesHasNoPositions) {
     EXPECT_TRUE(root.attr_empty());
     EXPECT_TRUE(root.attr_begin() == root.attr_end());
     AttrIterator it = root.attr_begin();
-    EXPECT_TRUE(RaisesXML([&] { *it; }, 1, kDeref, OutOfRange(0)));
+    EXPECT_TRUE(RaisesXML([&] { *it; }, kErrorIndexOutOfRange, kDeref, OutOfRange(0)));
 }
 
 TEST_F(AttrIteratorTest, PositionsStopBeforeTheFirstAndAtTheEnd) {
@@ -77,15 +77,15 @@ TEST_F(AttrIteratorTest, PositionsStopBeforeTheFirstAndAtTheEnd) {
     AttrIterator it = root.attr_begin();
     --it;
     --it;
-    EXPECT_TRUE(RaisesXML([&] { *it; }, 1, kDeref, OutOfRange(-1)));
-    EXPECT_TRUE(RaisesXML([&] { it->GetName(); }, 1, kDeref, OutOfRange(-1)));
+    EXPECT_TRUE(RaisesXML([&] { *it; }, kErrorIndexOutOfRange, kDeref, OutOfRange(-1)));
+    EXPECT_TRUE(RaisesXML([&] { it->GetName(); }, kErrorIndexOutOfRange, kDeref, OutOfRange(-1)));
     ++it;
     EXPECT_TRUE(it == root.attr_begin());
 
     AttrIterator end = root.attr_end();
     ++end;
     EXPECT_TRUE(end == root.attr_end());
-    EXPECT_TRUE(RaisesXML([&] { *end; }, 1, kDeref, OutOfRange(3)));
+    EXPECT_TRUE(RaisesXML([&] { *end; }, kErrorIndexOutOfRange, kDeref, OutOfRange(3)));
     --end;
     EXPECT_EQ(NameAt(end), names[2]);
 
@@ -176,8 +176,8 @@ TEST_F(AttrIteratorTest, EraseOnAnElementWithoutAttributesDoesNothing) {
 
 TEST_F(AttrIteratorTest, EraseOutsideTheListRaises) {
     CRzXMLElement2w root = Load(u"<r a='1'/>");
-    EXPECT_TRUE(RaisesXML([&] { root.attr_erase(root.attr_end()); }, 1, kErase, "iterator is out of range"));
-    EXPECT_TRUE(RaisesXML([&] { root.attr_erase(At(root, -1)); }, 1, kErase, "iterator is out of range"));
+    EXPECT_TRUE(RaisesXML([&] { root.attr_erase(root.attr_end()); }, kErrorIndexOutOfRange, kErase, "iterator is out of range"));
+    EXPECT_TRUE(RaisesXML([&] { root.attr_erase(At(root, -1)); }, kErrorIndexOutOfRange, kErase, "iterator is out of range"));
     EXPECT_FALSE(root.attr_empty());
 }
 
@@ -203,7 +203,7 @@ TEST_F(AttrIteratorTest, RangeEraseOfEverythingReturnsTheOldList) {
         EXPECT_EQ(NameAt(result), names[i]);
         EXPECT_TRUE(result->GetOwnerElement() == 0);
     }
-    EXPECT_TRUE(RaisesXML([&] { *result; }, 1, kDeref, OutOfRange(3)));
+    EXPECT_TRUE(RaisesXML([&] { *result; }, kErrorIndexOutOfRange, kDeref, OutOfRange(3)));
 }
 
 TEST_F(AttrIteratorTest, RangeEraseRemovesBetweenTheTwoIndexes) {
@@ -260,7 +260,7 @@ TEST_F(AttrIteratorTest, OlderListsKeepRemovedAndMissAddedAttributes) {
     EXPECT_EQ(NameAt(old), "a");
     EXPECT_TRUE(old->GetOwnerElement() == 0);
     ++old;
-    EXPECT_TRUE(RaisesXML([&] { *old; }, 1, kDeref, OutOfRange(1)));
+    EXPECT_TRUE(RaisesXML([&] { *old; }, kErrorIndexOutOfRange, kDeref, OutOfRange(1)));
     EXPECT_EQ(Names(root), std::vector<std::string>{"n"});
 }
 

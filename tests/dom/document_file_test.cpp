@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "dom_test_support.h"
+#include "outside/RzCipher.h"
 
 namespace domtest {
 namespace {
@@ -55,7 +56,7 @@ TEST_F(FileTest, OverwriteRules) {
     for (const auto& [name, write] : Writers()) {
         const std::string file = dir.Path(std::string(name) + ".xml");
         WriteBytes(file, "old contents");
-        EXPECT_TRUE(RaisesXML([&] { write(doc, file, 0); }, 1015, kWriteContext, "File already exists")) << name;
+        EXPECT_TRUE(RaisesXML([&] { write(doc, file, 0); }, kErrorFileExists, kWriteContext, "File already exists")) << name;
         EXPECT_EQ(ReadBytes(file), "old contents");
         write(doc, file, 1);
         EXPECT_EQ(ReadBytes(file), kDeclaration + doc.GetUTF8Subset());
@@ -92,12 +93,12 @@ TEST_F(FileTest, ADocumentWithADoctypeLeavesTheFileIntact) {
     for (const auto& [name, write] : Writers()) {
         const std::string file = dir.Path(std::string(name) + ".xml");
         WriteBytes(file, "old contents");
-        EXPECT_TRUE(RaisesXML([&] { write(withDoctype, file, 1); }, 1010, "CRzXMLDataImpl::BuildXMLString()",
+        EXPECT_TRUE(RaisesXML([&] { write(withDoctype, file, 1); }, kErrorInvalidNode, "CRzXMLDataImpl::BuildXMLString()",
                               "Invalid DOM Node Type"))
             << name;
         EXPECT_EQ(ReadBytes(file), "old contents");
         const std::string fresh = dir.Path(std::string(name) + "-fresh.xml");
-        EXPECT_TRUE(RaisesXML([&] { write(withDoctype, fresh, 0); }, 1010, "CRzXMLDataImpl::BuildXMLString()",
+        EXPECT_TRUE(RaisesXML([&] { write(withDoctype, fresh, 0); }, kErrorInvalidNode, "CRzXMLDataImpl::BuildXMLString()",
                               "Invalid DOM Node Type"));
         EXPECT_FALSE(std::filesystem::exists(fresh));
     }
@@ -106,12 +107,12 @@ TEST_F(FileTest, ADocumentWithADoctypeLeavesTheFileIntact) {
 
 TEST_F(FileTest, UnwritableTargetsRaise1016) {
     for (const auto& [name, write] : Writers()) {
-        EXPECT_TRUE(RaisesXML([&] { write(doc, dir.Path("no/such/folder.xml"), 1); }, 1016, kWriteContext,
+        EXPECT_TRUE(RaisesXML([&] { write(doc, dir.Path("no/such/folder.xml"), 1); }, kErrorFileOpen, kWriteContext,
                               "Failed to open file"))
             << name;
         // A folder in the way cannot be replaced by a file.
         std::filesystem::create_directory(dir.Path("folder"));
-        EXPECT_TRUE(RaisesXML([&] { write(doc, dir.Path("folder"), 1); }, 1016, kWriteContext,
+        EXPECT_TRUE(RaisesXML([&] { write(doc, dir.Path("folder"), 1); }, kErrorFileOpen, kWriteContext,
                               "Failed to open file"))
             << name;
     }
@@ -146,13 +147,13 @@ TEST_F(FileTest, EncryptedFileErrorsBecomeLibraryErrors) {
     CRzXMLDocument2w back;
     back.LoadXML(W(u"<keep/>"));
     // The cipher's own context, code and message, as a library exception.
-    EXPECT_TRUE(RaisesXML([&] { back.LoadEncrypted(Wide(file), W(u"wrong key")); }, 2003,
+    EXPECT_TRUE(RaisesXML([&] { back.LoadEncrypted(Wide(file), W(u"wrong key")); }, rzxml_private::cipher::kAuthenticationFailed,
                           "CRzAESW::DecryptFileToBuffer()", "Decryption failed: wrong key or damaged cipher text"));
     EXPECT_EQ(N(back.GetSubset()), "<keep/>");
     // The file write names the document's operation instead.
-    EXPECT_TRUE(RaisesXML([&] { doc.WriteToEncryptedFile(dir.Path("no/such/doc.enc"), 1, kKey); }, 1016,
+    EXPECT_TRUE(RaisesXML([&] { doc.WriteToEncryptedFile(dir.Path("no/such/doc.enc"), 1, kKey); }, kErrorFileOpen,
                           "CRzXMLDocument2w::WriteToEncryptedFile()", "Failed to open file"));
-    EXPECT_TRUE(RaisesXML([&] { doc.WriteToEncryptedFile(file, 0, kKey); }, 1015,
+    EXPECT_TRUE(RaisesXML([&] { doc.WriteToEncryptedFile(file, 0, kKey); }, kErrorFileExists,
                           "CRzXMLDocument2w::WriteToEncryptedFile()", "File already exists"));
     EXPECT_NO_THROW(doc.WriteToEncryptedFile(file, 1, kKey));
 }
@@ -168,9 +169,9 @@ TEST_F(FileTest, EncryptedStringRoundTrip) {
     appended.AppendEncryptedSubset(cipherText, kKey);
     EXPECT_EQ(N(appended.GetSubset()), Text());
     back.LoadXML(W(u"<keep/>"));
-    EXPECT_TRUE(RaisesXML([&] { back.LoadXMLEncrypted(cipherText, W(u"wrong key")); }, 2003,
+    EXPECT_TRUE(RaisesXML([&] { back.LoadXMLEncrypted(cipherText, W(u"wrong key")); }, rzxml_private::cipher::kAuthenticationFailed,
                           "CRzAESW::DecryptString()", "Decryption failed: wrong key or damaged cipher text"));
-    EXPECT_TRUE(RaisesXML([&] { back.AppendEncryptedSubset(cipherText, W(u"wrong key")); }, 2003,
+    EXPECT_TRUE(RaisesXML([&] { back.AppendEncryptedSubset(cipherText, W(u"wrong key")); }, rzxml_private::cipher::kAuthenticationFailed,
                           "CRzAESW::DecryptString()", "Decryption failed: wrong key or damaged cipher text"));
     EXPECT_EQ(N(back.GetSubset()), "<keep/>");
 }
@@ -178,13 +179,13 @@ TEST_F(FileTest, EncryptedStringRoundTrip) {
 // Empty texts skip the cipher: an empty key, which the cipher refuses, is
 // then never looked at.
 TEST_F(FileTest, EmptyTextsSkipTheCipher) {
-    EXPECT_TRUE(RaisesXML([&] { doc.GetEncryptedSubset(W(u"")); }, 2001, "CRzAESW::SetKey()",
+    EXPECT_TRUE(RaisesXML([&] { doc.GetEncryptedSubset(W(u"")); }, rzxml_private::cipher::kEmptyKey, "CRzAESW::SetKey()",
                           "The key must not be empty"));
     CRzXMLDocument2w empty;
     EXPECT_EQ(empty.GetEncryptedSubset(W(u"")), "");
-    EXPECT_TRUE(RaisesXML([&] { empty.LoadXMLEncrypted("", W(u"")); }, 1009, "CRzXMLDocumentImpl2w::LoadXML()",
+    EXPECT_TRUE(RaisesXML([&] { empty.LoadXMLEncrypted("", W(u"")); }, kErrorParse, "CRzXMLDocumentImpl2w::LoadXML()",
                           "Parse error: [", Match::kPrefix));
-    EXPECT_TRUE(RaisesXML([&] { empty.AppendEncryptedSubset("", W(u"")); }, 1009,
+    EXPECT_TRUE(RaisesXML([&] { empty.AppendEncryptedSubset("", W(u"")); }, kErrorParse,
                           "CRzXMLImplUtils2w::BuildDOMNodeFromXMLString()", "Parse error: [", Match::kPrefix));
 }
 

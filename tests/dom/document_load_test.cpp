@@ -39,7 +39,7 @@ TEST_F(LoadTest, LoadXMLErrorsKeepThePreviousTree) {
         {u"<!DOCTYPE a [<!ELEMENT a EMPTY>]><a>x</a>", "invalid against its internal subset"},
     };
     for (const auto& c : cases) {
-        EXPECT_TRUE(RaisesXML([&] { Load(c.text); }, 1009, kLoadXMLContext, "Parse error: [", Match::kPrefix))
+        EXPECT_TRUE(RaisesXML([&] { Load(c.text); }, kErrorParse, kLoadXMLContext, "Parse error: [", Match::kPrefix))
             << c.what;
         ExpectPreviousTree();
     }
@@ -80,7 +80,7 @@ TEST_F(LoadTest, LoadOfAMissingFileKeepsThePreviousTree) {
             doc.Load(Wide(location));
             ADD_FAILURE() << "no error for " << location;
         } catch (const CRzXMLException2w& e) {
-            EXPECT_EQ(e.GetErrorCode(), 1009u);
+            EXPECT_EQ(e.GetErrorCode(), kErrorParse);
             EXPECT_EQ(N(e.GetErrorContext()).rfind(kLoadContext, 0), 0u) << N(e.GetErrorContext());
             EXPECT_FALSE(e.GetErrorMessage().empty());
         }
@@ -90,7 +90,7 @@ TEST_F(LoadTest, LoadOfAMissingFileKeepsThePreviousTree) {
 
 TEST_F(LoadTest, LoadParseErrorsNameTheContextWithABlank) {
     WriteBytes(dir.Path("bad.xml"), "<a><b></a>");
-    EXPECT_TRUE(RaisesXML([&] { doc.Load(Wide(dir.Path("bad.xml"))); }, 1009, std::string(kLoadContext) + " ",
+    EXPECT_TRUE(RaisesXML([&] { doc.Load(Wide(dir.Path("bad.xml"))); }, kErrorParse, std::string(kLoadContext) + " ",
                           "Parse error: [", Match::kPrefix));
     ExpectPreviousTree();
 }
@@ -116,11 +116,11 @@ TEST_F(LoadTest, TextFromMemoryOpensNothing) {
     const std::string parameter =
         "<!DOCTYPE r [<!ENTITY % p SYSTEM 'file://" + dir.Path("r.dtd") + "'> %p;]><r>&who;</r>";
     for (const std::string& text : {entity, dtd, parameter}) {
-        EXPECT_TRUE(RaisesXML([&] { doc.LoadXML(Wide(text)); }, 1009, kLoadXMLContext, "Parse error: [",
+        EXPECT_TRUE(RaisesXML([&] { doc.LoadXML(Wide(text)); }, kErrorParse, kLoadXMLContext, "Parse error: [",
                               Match::kPrefix))
             << text;
         ExpectPreviousTree();
-        EXPECT_TRUE(RaisesXML([&] { doc.GetFirstChild().AppendSubset(Wide(text)); }, 1009,
+        EXPECT_TRUE(RaisesXML([&] { doc.GetFirstChild().AppendSubset(Wide(text)); }, kErrorParse,
                               "CRzXMLImplUtils2w::BuildDOMNodeFromXMLString()", "Parse error: [", Match::kPrefix))
             << text;
         ExpectPreviousTree();
@@ -139,7 +139,7 @@ TEST_F(LoadTest, NamespaceSettingApplies) {
     Load(u"<p:r/>");  // an undeclared prefix is no error without namespaces
     EXPECT_EQ(N(doc.GetFirstChild().GetName()), "p:r");
     doc.SetDoNamespaceOnParse(1);
-    EXPECT_TRUE(RaisesXML([&] { Load(u"<p:r/>"); }, 1009, kLoadXMLContext, "Parse error: [", Match::kPrefix));
+    EXPECT_TRUE(RaisesXML([&] { Load(u"<p:r/>"); }, kErrorParse, kLoadXMLContext, "Parse error: [", Match::kPrefix));
 }
 
 // ---------------------------------------------------------------------------
@@ -174,7 +174,7 @@ TEST_F(SchemaTest, ValidateAgainstTheCallersSchemaWithItsIncludes) {
     Load(u"<items xmlns='urn:items'><item>1</item><item>2</item></items>");
     EXPECT_NO_THROW(doc.Validate());
     Load(u"<items xmlns='urn:items'><item>one</item></items>");
-    EXPECT_TRUE(RaisesXML([&] { doc.Validate(); }, 1009, std::string(kValidateContext) + " ", "Parse error: [",
+    EXPECT_TRUE(RaisesXML([&] { doc.Validate(); }, kErrorParse, std::string(kValidateContext) + " ", "Parse error: [",
                           Match::kPrefix));
     EXPECT_EQ(Text(), "<items xmlns=\"urn:items\"><item>one</item></items>");  // never changed
 }
@@ -184,16 +184,16 @@ TEST_F(SchemaTest, ValidateAgainstANoNamespaceSchema) {
     Load(u"<n>5</n>");
     EXPECT_NO_THROW(doc.Validate());
     Load(u"<n>five</n>");
-    EXPECT_TRUE(RaisesXML([&] { doc.Validate(); }, 1009, std::string(kValidateContext) + " ", "Parse error: [",
+    EXPECT_TRUE(RaisesXML([&] { doc.Validate(); }, kErrorParse, std::string(kValidateContext) + " ", "Parse error: [",
                           Match::kPrefix));
     Load(u"<other/>");
-    EXPECT_TRUE(RaisesXML([&] { doc.Validate(); }, 1009, std::string(kValidateContext) + " ", "Parse error: [",
+    EXPECT_TRUE(RaisesXML([&] { doc.Validate(); }, kErrorParse, std::string(kValidateContext) + " ", "Parse error: [",
                           Match::kPrefix));
 }
 
 TEST_F(SchemaTest, ValidateWithoutAnySchemaFails) {
     Load(u"<n>5</n>");
-    EXPECT_TRUE(RaisesXML([&] { doc.Validate(); }, 1009, std::string(kValidateContext) + " ", "Parse error: [",
+    EXPECT_TRUE(RaisesXML([&] { doc.Validate(); }, kErrorParse, std::string(kValidateContext) + " ", "Parse error: [",
                           Match::kPrefix));
 }
 
@@ -203,10 +203,10 @@ TEST_F(SchemaTest, SchemaLocationHintsInTheDocumentAreNotFetched) {
     const std::string hinted = "<n xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance' "
                                "xsi:noNamespaceSchemaLocation='file://" + dir.Path("plain.xsd") + "'>5</n>";
     doc.LoadXML(Wide(hinted));
-    EXPECT_TRUE(RaisesXML([&] { doc.Validate(); }, 1009, std::string(kValidateContext) + " ", "Parse error: [",
+    EXPECT_TRUE(RaisesXML([&] { doc.Validate(); }, kErrorParse, std::string(kValidateContext) + " ", "Parse error: [",
                           Match::kPrefix));
     doc.SetDoValidationOnParse(1);
-    EXPECT_TRUE(RaisesXML([&] { doc.LoadXML(Wide(hinted)); }, 1009, kLoadXMLContext, "Parse error: [",
+    EXPECT_TRUE(RaisesXML([&] { doc.LoadXML(Wide(hinted)); }, kErrorParse, kLoadXMLContext, "Parse error: [",
                           Match::kPrefix));
     // With the caller's schema the same text loads.
     UsePlainSchema();
@@ -218,12 +218,12 @@ TEST_F(SchemaTest, ValidatingOnParse) {
     UseItemsSchema();
     Load(u"<items xmlns='urn:items'><item>7</item></items>");
     EXPECT_EQ(Text(), "<items xmlns=\"urn:items\"><item>7</item></items>");
-    EXPECT_TRUE(RaisesXML([&] { Load(u"<items xmlns='urn:items'><wrong/></items>"); }, 1009, kLoadXMLContext,
+    EXPECT_TRUE(RaisesXML([&] { Load(u"<items xmlns='urn:items'><wrong/></items>"); }, kErrorParse, kLoadXMLContext,
                           "Parse error: [", Match::kPrefix));
     EXPECT_EQ(Text(), "<items xmlns=\"urn:items\"><item>7</item></items>");
     // Load of a file validates the same way.
     WriteBytes(dir.Path("bad.xml"), "<items xmlns='urn:items'><item>x</item></items>");
-    EXPECT_TRUE(RaisesXML([&] { doc.Load(Wide(dir.Path("bad.xml"))); }, 1009, std::string(kLoadContext) + " ",
+    EXPECT_TRUE(RaisesXML([&] { doc.Load(Wide(dir.Path("bad.xml"))); }, kErrorParse, std::string(kLoadContext) + " ",
                           "Parse error: [", Match::kPrefix));
     WriteBytes(dir.Path("good.xml"), "<items xmlns='urn:items'><item>8</item></items>");
     doc.Load(Wide(dir.Path("good.xml")));
@@ -237,14 +237,14 @@ TEST_F(SchemaTest, AMissingSchemaFailsValidation) {
         doc.Validate();
         FAIL() << "no error";
     } catch (const CRzXMLException2w& e) {
-        EXPECT_EQ(e.GetErrorCode(), 1009u);
+        EXPECT_EQ(e.GetErrorCode(), kErrorParse);
         EXPECT_EQ(N(e.GetErrorContext()).rfind(kValidateContext, 0), 0u);
     }
 }
 
 TEST_F(SchemaTest, ADocumentWithADoctypeCannotBeValidated) {
     Load(u"<!DOCTYPE n [<!ELEMENT n (#PCDATA)>]><n>5</n>");
-    EXPECT_TRUE(RaisesXML([&] { doc.Validate(); }, 1010, "CRzXMLDataImpl::BuildXMLString()", "Invalid DOM Node Type"));
+    EXPECT_TRUE(RaisesXML([&] { doc.Validate(); }, kErrorInvalidNode, "CRzXMLDataImpl::BuildXMLString()", "Invalid DOM Node Type"));
 }
 
 }  // namespace

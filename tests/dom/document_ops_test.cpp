@@ -55,7 +55,7 @@ TEST_F(DocumentTest, CopiesKeepTheSchemaLocations) {
     copy.LoadXML(W(u"<r>12</r>"));
     EXPECT_NO_THROW(copy.Validate());
     copy.LoadXML(W(u"<r>twelve</r>"));
-    EXPECT_TRUE(RaisesXML([&] { copy.Validate(); }, 1009, "CRzXMLDocumentImpl2w::Validate() ", "Parse error: [",
+    EXPECT_TRUE(RaisesXML([&] { copy.Validate(); }, kErrorParse, "CRzXMLDocumentImpl2w::Validate() ", "Parse error: [",
                           Match::kPrefix));
 }
 
@@ -213,7 +213,7 @@ TEST_F(DocumentTest, Utf8SubsetsRoundTrip) {
     CRzXMLDocument2w target;
     target.AppendUTF8Subset(utf8);
     EXPECT_EQ(N(target.GetSubset()), utf8);
-    EXPECT_TRUE(RaisesXML([&] { target.AppendUTF8Subset("<x/>"); }, 3, "CRzXMLNodeImpl2w::AppendSubset()",
+    EXPECT_TRUE(RaisesXML([&] { target.AppendUTF8Subset("<x/>"); }, xercesc::DOMException::HIERARCHY_REQUEST_ERR, "CRzXMLNodeImpl2w::AppendSubset()",
                           "DOM Error: ", Match::kPrefix));
     CRzXMLDocument2w empty;
     EXPECT_EQ(empty.GetUTF8Subset(), "");
@@ -238,7 +238,7 @@ TEST_F(DocumentTest, DeepDocumentsUpToTheNestingLimit) {
     }
     CRzXMLDocument2w tooDeep;
     tooDeep.LoadXML(W(u"<keep/>"));
-    EXPECT_TRUE(RaisesXML([&] { tooDeep.LoadXML(nested(10001)); }, 1009, "CRzXMLDocumentImpl2w::LoadXML()",
+    EXPECT_TRUE(RaisesXML([&] { tooDeep.LoadXML(nested(10001)); }, kErrorParse, "CRzXMLDocumentImpl2w::LoadXML()",
                           "Parse error: [", Match::kPrefix));
     EXPECT_EQ(N(tooDeep.GetSubset()), "<keep/>");
 }

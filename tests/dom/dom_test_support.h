@@ -3,6 +3,8 @@
 #ifndef RZXML2_TESTS_DOM_DOM_TEST_SUPPORT_H
 #define RZXML2_TESTS_DOM_DOM_TEST_SUPPORT_H
 
+#include <xercesc/dom/DOMException.hpp>
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>

@@ -250,7 +250,7 @@ TEST_F(ElementTest, AddChildNodeWithinOneDocumentMovesTheElement) {
 TEST_F(ElementTest, AddChildNodeOfAnAncestorRaisesTheHierarchyError) {
     CRzXMLElement2w root = Load(u"<r><c/></r>");
     CRzXMLElement2w c(root.GetFirstChild());
-    EXPECT_TRUE(RaisesXML([&] { c.AddChildNode(root, true); }, 3, "CRzXMLElementImpl2w::AddChildNode()",
+    EXPECT_TRUE(RaisesXML([&] { c.AddChildNode(root, true); }, xercesc::DOMException::HIERARCHY_REQUEST_ERR, "CRzXMLElementImpl2w::AddChildNode()",
                           "DOM Error: ", Match::kPrefix));
     EXPECT_EQ(N(root.GetSubset()), "<r><c/></r>");
 }

@@ -58,8 +58,8 @@ TEST_F(ElementIteratorTest, ElementWithOnlyTextHasNoPositions) {
     EXPECT_TRUE(root.begin() == root.end());
     EXPECT_TRUE(root.empty());
     Iterator it = root.begin();
-    EXPECT_TRUE(RaisesXML([&] { *it; }, 1, kDeref, OutOfRange(0)));
-    EXPECT_TRUE(RaisesXML([&] { it->GetName(); }, 1, kDeref, OutOfRange(0)));
+    EXPECT_TRUE(RaisesXML([&] { *it; }, kErrorIndexOutOfRange, kDeref, OutOfRange(0)));
+    EXPECT_TRUE(RaisesXML([&] { it->GetName(); }, kErrorIndexOutOfRange, kDeref, OutOfRange(0)));
 }
 
 TEST_F(ElementIteratorTest, WalksOnlyElementChildrenInOrder) {
@@ -72,9 +72,9 @@ TEST_F(ElementIteratorTest, StepsBeforeTheFirstAndBackFromTheEnd) {
     CRzXMLElement2w root = Load(u"<r><a/><b/><c/></r>");
     Iterator it = root.begin();
     --it;
-    EXPECT_TRUE(RaisesXML([&] { *it; }, 1, kDeref, OutOfRange(-1)));
+    EXPECT_TRUE(RaisesXML([&] { *it; }, kErrorIndexOutOfRange, kDeref, OutOfRange(-1)));
     --it;  // stays at -1
-    EXPECT_TRUE(RaisesXML([&] { *it; }, 1, kDeref, OutOfRange(-1)));
+    EXPECT_TRUE(RaisesXML([&] { *it; }, kErrorIndexOutOfRange, kDeref, OutOfRange(-1)));
     ++it;
     EXPECT_TRUE(it == root.begin());
     EXPECT_EQ(NameAt(it), "a");
@@ -91,13 +91,13 @@ TEST_F(ElementIteratorTest, PositionsStopAtTheEndAndBeforeTheFirst) {
     Iterator it = root.end();
     ++it;
     EXPECT_TRUE(it == root.end());
-    EXPECT_TRUE(RaisesXML([&] { *it; }, 1, kDeref, OutOfRange(3)));
+    EXPECT_TRUE(RaisesXML([&] { *it; }, kErrorIndexOutOfRange, kDeref, OutOfRange(3)));
     --it;
     EXPECT_EQ(NameAt(it), "c");
 
     Iterator far = At(root, 1);
     far -= 10;
-    EXPECT_TRUE(RaisesXML([&] { *far; }, 1, kDeref, OutOfRange(-1)));
+    EXPECT_TRUE(RaisesXML([&] { *far; }, kErrorIndexOutOfRange, kDeref, OutOfRange(-1)));
     ++far;
     EXPECT_EQ(NameAt(far), "a");
 
@@ -300,10 +300,10 @@ TEST_F(ElementIteratorTest, EraseReturnsThePositionOfTheFollowingElement) {
 TEST_F(ElementIteratorTest, EraseOutsideThePositionsRaises) {
     CRzXMLElement2w root = Load(u"<r><a/></r>");
     Iterator beforeFirst = --root.begin();
-    EXPECT_TRUE(RaisesXML([&] { root.erase(root.end()); }, 1, kErase, "iterator is out of range"));
-    EXPECT_TRUE(RaisesXML([&] { root.erase(beforeFirst); }, 1, kErase, "iterator is out of range"));
+    EXPECT_TRUE(RaisesXML([&] { root.erase(root.end()); }, kErrorIndexOutOfRange, kErase, "iterator is out of range"));
+    EXPECT_TRUE(RaisesXML([&] { root.erase(beforeFirst); }, kErrorIndexOutOfRange, kErase, "iterator is out of range"));
     CRzXMLElement2w a = *root.begin();
-    EXPECT_TRUE(RaisesXML([&] { a.erase(a.begin()); }, 1, kErase, "child element list is empty"));
+    EXPECT_TRUE(RaisesXML([&] { a.erase(a.begin()); }, kErrorIndexOutOfRange, kErase, "child element list is empty"));
     EXPECT_EQ(Names(root), "a");
 }
 
@@ -345,12 +345,12 @@ TEST_F(ElementIteratorTest, RangeEraseClampsALastIndexBeyondTheCount) {
 TEST_F(ElementIteratorTest, RangeEraseWithAStartOutsideThePositionsRaises) {
     CRzXMLElement2w root = Load(u"<r><a/><b/></r>");
     Iterator beforeFirst = --root.begin();
-    EXPECT_TRUE(RaisesXML([&] { root.erase(root.end(), root.begin()); }, 1, kEraseRange,
+    EXPECT_TRUE(RaisesXML([&] { root.erase(root.end(), root.begin()); }, kErrorIndexOutOfRange, kEraseRange,
                           "starting point is out of range."));
-    EXPECT_TRUE(RaisesXML([&] { root.erase(beforeFirst, root.end()); }, 1, kEraseRange,
+    EXPECT_TRUE(RaisesXML([&] { root.erase(beforeFirst, root.end()); }, kErrorIndexOutOfRange, kEraseRange,
                           "starting point is out of range."));
     CRzXMLElement2w a = *root.begin();
-    EXPECT_TRUE(RaisesXML([&] { a.erase(a.begin(), a.end()); }, 1, kEraseRange, "starting point is out of range."));
+    EXPECT_TRUE(RaisesXML([&] { a.erase(a.begin(), a.end()); }, kErrorIndexOutOfRange, kEraseRange, "starting point is out of range."));
     EXPECT_EQ(Names(root), "ab");
 }
 
@@ -374,13 +374,13 @@ TEST_F(ElementIteratorTest, StaleIteratorOverARemovedElementRaisesInsteadOfFaili
     root.RemoveChild(*At(root, 1));
     EXPECT_EQ(NameAt(atB), "b");
     // b is in no tree any more: there is nothing to remove it from.
-    EXPECT_TRUE(RaisesXML([&] { root.erase(atB); }, 1, kErase, "iterator is out of range"));
+    EXPECT_TRUE(RaisesXML([&] { root.erase(atB); }, kErrorIndexOutOfRange, kErase, "iterator is out of range"));
     // b has no siblings any more: the stale iterator runs out of elements.
     ++atB;
-    EXPECT_TRUE(RaisesXML([&] { *atB; }, 1, kDeref, OutOfRange(2)));
-    EXPECT_TRUE(RaisesXML([&] { root.erase(atB); }, 1, kErase, "iterator is out of range"));
+    EXPECT_TRUE(RaisesXML([&] { *atB; }, kErrorIndexOutOfRange, kDeref, OutOfRange(2)));
+    EXPECT_TRUE(RaisesXML([&] { root.erase(atB); }, kErrorIndexOutOfRange, kErase, "iterator is out of range"));
     --atB;
-    EXPECT_TRUE(RaisesXML([&] { *atB; }, 1, kDeref, OutOfRange(1)));
+    EXPECT_TRUE(RaisesXML([&] { *atB; }, kErrorIndexOutOfRange, kDeref, OutOfRange(1)));
     EXPECT_EQ(Names(root), "ac");
 }
 
@@ -475,7 +475,7 @@ TEST_F(ElementIteratorTest, UnpositionedIteratorCanBeCopiedAndAssigned) {
 }
 
 TEST(IteratorImplTest, BuildingWithoutAParentNode) {
-    EXPECT_TRUE(RaisesXML([] { rzi::element_iteratorImpl2w impl(nullptr); }, 1000,
+    EXPECT_TRUE(RaisesXML([] { rzi::element_iteratorImpl2w impl(nullptr); }, kErrorUnknownException,
                           "element_iteratorImpl2w::element_iteratorImpl2w", "input parent node is NULL"));
     // An attribute list over no element is empty.
     rzi::attr_iteratorImpl2w attributes(nullptr);

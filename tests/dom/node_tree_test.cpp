@@ -93,15 +93,15 @@ TEST_F(TreeTest, DomErrorsKeepTheirCodeAndNameTheOperation) {
     CRzXMLNode2w b = a.GetFirstChild();
     CRzXMLNode2w c = r.GetLastChild();
     // 3: an ancestor below its descendant; 8: not a child of this node.
-    EXPECT_TRUE(RaisesXML([&] { b.AppendChild(a); }, 3, "CRzXMLNodeImpl2w::AppendChild()", "DOM Error: ",
+    EXPECT_TRUE(RaisesXML([&] { b.AppendChild(a); }, xercesc::DOMException::HIERARCHY_REQUEST_ERR, "CRzXMLNodeImpl2w::AppendChild()", "DOM Error: ",
                           Match::kPrefix));
-    EXPECT_TRUE(RaisesXML([&] { b.InsertBefore(r, EmptyNode()); }, 3, "CRzXMLNodeImpl2w::InsertBefore()",
+    EXPECT_TRUE(RaisesXML([&] { b.InsertBefore(r, EmptyNode()); }, xercesc::DOMException::HIERARCHY_REQUEST_ERR, "CRzXMLNodeImpl2w::InsertBefore()",
                           "DOM Error: ", Match::kPrefix));
-    EXPECT_TRUE(RaisesXML([&] { r.RemoveChild(b); }, 8, "CRzXMLNodeImpl2w::RemoveChild()", "DOM Error: ",
+    EXPECT_TRUE(RaisesXML([&] { r.RemoveChild(b); }, xercesc::DOMException::NOT_FOUND_ERR, "CRzXMLNodeImpl2w::RemoveChild()", "DOM Error: ",
                           Match::kPrefix));
-    EXPECT_TRUE(RaisesXML([&] { a.ReplaceChild(b.Clone(true), c); }, 8, "CRzXMLNodeImpl2w::ReplaceChild()", "DOM Error: ",
+    EXPECT_TRUE(RaisesXML([&] { a.ReplaceChild(b.Clone(true), c); }, xercesc::DOMException::NOT_FOUND_ERR, "CRzXMLNodeImpl2w::ReplaceChild()", "DOM Error: ",
                           Match::kPrefix));
-    EXPECT_TRUE(RaisesXML([&] { doc.AppendChild(c); }, 3, "CRzXMLNodeImpl2w::AppendChild()", "DOM Error: ",
+    EXPECT_TRUE(RaisesXML([&] { doc.AppendChild(c); }, xercesc::DOMException::HIERARCHY_REQUEST_ERR, "CRzXMLNodeImpl2w::AppendChild()", "DOM Error: ",
                           Match::kPrefix));
     EXPECT_EQ(Text(), "<r><a><b/></a><c/></r>");
 }
@@ -163,7 +163,7 @@ TEST_F(TreeTest, AppendSubsetAppendsOnlyTheDocumentElement) {
 
 TEST_F(TreeTest, AppendSubsetParseErrorNamesLineAndColumn) {
     Load(u"<a/>");
-    EXPECT_TRUE(RaisesXML([&] { doc.GetFirstChild().AppendSubset(W(u"<a>\n<b></a>")); }, 1009,
+    EXPECT_TRUE(RaisesXML([&] { doc.GetFirstChild().AppendSubset(W(u"<a>\n<b></a>")); }, kErrorParse,
                           "CRzXMLImplUtils2w::BuildDOMNodeFromXMLString()", "Parse error: [", Match::kPrefix));
     try {
         doc.GetFirstChild().AppendSubset(W(u"<a>\n<b></a>"));
@@ -176,7 +176,7 @@ TEST_F(TreeTest, AppendSubsetParseErrorNamesLineAndColumn) {
 TEST_F(TreeTest, AppendSubsetToADocument) {
     doc.AppendSubset(W(u"<r><c/></r>"));
     EXPECT_EQ(Text(), "<r><c/></r>");
-    EXPECT_TRUE(RaisesXML([&] { doc.AppendSubset(W(u"<s/>")); }, 3, "CRzXMLNodeImpl2w::AppendSubset()",
+    EXPECT_TRUE(RaisesXML([&] { doc.AppendSubset(W(u"<s/>")); }, xercesc::DOMException::HIERARCHY_REQUEST_ERR, "CRzXMLNodeImpl2w::AppendSubset()",
                           "DOM Error: ", Match::kPrefix));
     EXPECT_EQ(Text(), "<r><c/></r>");
 }
@@ -188,7 +188,7 @@ TEST_F(TreeTest, AppendSubsetRefusesExternalEntities) {
             doc.GetFirstChild().AppendSubset(
                 W(u"<!DOCTYPE b [<!ENTITY e SYSTEM 'file:///etc/hostname'>]><b>&e;</b>"));
         },
-        1009, "CRzXMLImplUtils2w::BuildDOMNodeFromXMLString()", "Parse error: [", Match::kPrefix));
+        kErrorParse, "CRzXMLImplUtils2w::BuildDOMNodeFromXMLString()", "Parse error: [", Match::kPrefix));
     EXPECT_EQ(Text(), "<a/>");
 }
 

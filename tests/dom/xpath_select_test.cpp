@@ -127,10 +127,10 @@ const char* const kNotANodeSet = "The specified xpath query does not return a no
 
 TEST_F(XPathTest, ExpressionsThatAreNoNodeSetRaise1010) {
     for (const char16_t* expression : {u"count(/r/a)", u"string(/r/a)", u"true()", u"1 + 1", u"name(/r)"}) {
-        EXPECT_TRUE(RaisesXML([&] { doc.SelectNodes(W(expression)); }, 1010, "CRzXMLNodeImpl2w::SelectNodes()",
+        EXPECT_TRUE(RaisesXML([&] { doc.SelectNodes(W(expression)); }, kErrorInvalidNode, "CRzXMLNodeImpl2w::SelectNodes()",
                               kNotANodeSet))
             << N(W(expression));
-        EXPECT_TRUE(RaisesXML([&] { doc.SelectSingleNode(W(expression)); }, 1010,
+        EXPECT_TRUE(RaisesXML([&] { doc.SelectSingleNode(W(expression)); }, kErrorInvalidNode,
                               "CRzXMLNodeImpl2w::SelectNodes()", kNotANodeSet))
             << N(W(expression));
     }
@@ -150,7 +150,7 @@ TEST_F(XPathTest, ProcessorErrorsRaise1010WithItsMessage) {
                 }
                 ADD_FAILURE() << "no error for " << N(W(expression));
             } catch (const CRzXMLException2w& e) {
-                EXPECT_EQ(e.GetErrorCode(), 1010u) << N(W(expression));
+                EXPECT_EQ(e.GetErrorCode(), kErrorInvalidNode) << N(W(expression));
                 EXPECT_EQ(N(e.GetErrorContext()), "CRzXMLNodeImpl2w::SelectNodes()");
                 EXPECT_FALSE(e.GetErrorMessage().empty()) << N(W(expression));
                 EXPECT_NE(N(e.GetErrorMessage()), kNotANodeSet);
@@ -163,7 +163,7 @@ TEST_F(XPathTest, PrefixesResolveAtTheDocumentElementNotAtTheContext) {
     // q is declared on d itself: even from d, q does not resolve.
     const CRzXMLNode2w d = Select(u"/r/*[local-name()='d']");
     ASSERT_TRUE(d != 0);
-    EXPECT_TRUE(RaisesXML([&] { d.SelectNodes(W(u"self::q:d")); }, 1010, "CRzXMLNodeImpl2w::SelectNodes()", "",
+    EXPECT_TRUE(RaisesXML([&] { d.SelectNodes(W(u"self::q:d")); }, kErrorInvalidNode, "CRzXMLNodeImpl2w::SelectNodes()", "",
                           Match::kPrefix));
     EXPECT_EQ(d.SelectNodes(W(u"self::*")).size(), 1u);
     // A prefix bound to another namespace at the document element selects
@@ -178,7 +178,7 @@ TEST_F(XPathTest, DocumentsWithoutElementsSelectNothing) {
     EXPECT_TRUE(empty.SelectNodes(W(u"//*")).empty());
     EXPECT_TRUE(empty.SelectSingleNode(W(u"/*")) == 0);
     // Without a document element no prefix resolves.
-    EXPECT_TRUE(RaisesXML([&] { empty.SelectNodes(W(u"/p:x")); }, 1010, "CRzXMLNodeImpl2w::SelectNodes()", "",
+    EXPECT_TRUE(RaisesXML([&] { empty.SelectNodes(W(u"/p:x")); }, kErrorInvalidNode, "CRzXMLNodeImpl2w::SelectNodes()", "",
                           Match::kPrefix));
     // What the direct evaluator cannot answer is refused, never evaluated
     // from the root of the empty tree.
@@ -186,7 +186,7 @@ TEST_F(XPathTest, DocumentsWithoutElementsSelectNothing) {
     const CRzXMLNode2w comment = empty.AppendChild(empty.CreateComment(W(u"c")));
     for (const CRzXMLNode2w& context : {documentNode, comment}) {
         for (const char16_t* expression : {u"/r | /x", u"count(/a)", u"self::node() | /x", u"/comment()"}) {
-            EXPECT_TRUE(RaisesXML([&] { context.SelectNodes(W(expression)); }, 1010,
+            EXPECT_TRUE(RaisesXML([&] { context.SelectNodes(W(expression)); }, kErrorInvalidNode,
                                   "CRzXMLNodeImpl2w::SelectNodes()", "Document node is NULL."))
                 << N(W(expression));
         }
@@ -194,14 +194,14 @@ TEST_F(XPathTest, DocumentsWithoutElementsSelectNothing) {
     CRzXMLElement2w detached = empty.CreateElement(W(u"e"));
     detached.AppendChild(empty.CreateElement(W(u"f")));
     EXPECT_EQ(Describe(detached.SelectNodes(W(u"f | self::e"))), (std::vector<std::string>{"<e><f/></e>", "<f/>"}));
-    EXPECT_TRUE(RaisesXML([&] { detached.SelectNodes(W(u"p:f")); }, 1010, "CRzXMLNodeImpl2w::SelectNodes()", "",
+    EXPECT_TRUE(RaisesXML([&] { detached.SelectNodes(W(u"p:f")); }, kErrorInvalidNode, "CRzXMLNodeImpl2w::SelectNodes()", "",
                           Match::kPrefix));
 }
 
 TEST_F(XPathTest, SelectionChangesNothing) {
     const std::string before = Text();
     doc.SelectNodes(W(u"//*"));
-    EXPECT_TRUE(RaisesXML([&] { doc.SelectNodes(W(u"count(//*)")); }, 1010, "CRzXMLNodeImpl2w::SelectNodes()",
+    EXPECT_TRUE(RaisesXML([&] { doc.SelectNodes(W(u"count(//*)")); }, kErrorInvalidNode, "CRzXMLNodeImpl2w::SelectNodes()",
                           kNotANodeSet));
     EXPECT_EQ(Text(), before);
 }

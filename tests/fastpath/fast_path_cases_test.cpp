@@ -10,11 +10,14 @@
 #include <xercesc/util/XMLUni.hpp>
 
 #include "dom/RzFastPath.h"
+#include "frame/RzErrorCodes.h"
 #include "dom/RzXMLDomImpl.h"
 #include "fastpath/fastpath_test_support.h"
 #include "rzi/RzXMLDocument2.h"
 
 namespace fastpath_test {
+using namespace rzxml_private::error_codes;
+
 namespace {
 
 using xercesc::DOMNode;
@@ -324,7 +327,7 @@ TEST_F(FastPathCases, NodeHandlesSelectThroughTheFastPath) {
         doc.SelectNodes(rzi::MakeWString(u"/orders/z:order"));
         ADD_FAILURE() << "an undeclared prefix must raise";
     } catch (const rzi::CRzXMLException2w& e) {
-        EXPECT_EQ(e.GetErrorCode(), 1010u);
+        EXPECT_EQ(e.GetErrorCode(), kErrorInvalidNode);
         EXPECT_EQ(Narrow(e.GetErrorContext()), "CRzXMLNodeImpl2w::SelectNodes()");
         EXPECT_EQ(Narrow(e.GetErrorMessage()).rfind("The prefix 'z' is not declared.", 0), 0u);
     }

@@ -55,14 +55,14 @@ TEST(ExceptionTest, FourTextSetErrorAppendsTheContextAndReplacesTheRest) {
     CRzXMLException2w wide(P(name), 8, P(message), P(W(u"old")));
     wide.SetError(W(u"CRzXMLNodeImpl2w::GetParent()"), 1000, W(u"Unknown Exception"), W(u"x"));
     EXPECT_EQ(Show(wide.GetErrorContext()), "CRzXMLNodeImpl2w::GetName()CRzXMLNodeImpl2w::GetParent()");
-    EXPECT_EQ(wide.GetErrorCode(), 1000u);
+    EXPECT_EQ(wide.GetErrorCode(), kErrorUnknownException);
     EXPECT_EQ(Show(wide.GetErrorMessage()), "Unknown Exception");
     EXPECT_EQ(Show(wide.GetErrorDetail()), "x");
 
     CRzXMLException2 narrow("CRzXMLNodeImpl2w::GetName()", 8, "Node was not initialized");
     narrow.SetError("CRzXMLNodeImpl2w::GetParent()", 1000, "Unknown Exception", "x");
     EXPECT_EQ(narrow.GetErrorContext(), "CRzXMLNodeImpl2w::GetName()CRzXMLNodeImpl2w::GetParent()");
-    EXPECT_EQ(narrow.GetErrorCode(), 1000u);
+    EXPECT_EQ(narrow.GetErrorCode(), kErrorUnknownException);
     EXPECT_EQ(narrow.GetErrorMessage(), "Unknown Exception");
     EXPECT_EQ(narrow.GetErrorDetail(), "x");
 }
@@ -185,7 +185,7 @@ TEST(RaiseTest, RethrowAsNarrowConvertsTextsAndDropsTheDetail) {
 }
 
 TEST(RaiseTest, RaiseMakesAWideExceptionFromAsciiTexts) {
-    ExpectXMLError([] { rzxml_private::Raise("Ctx::Op()", 1013, "Path not found"); }, 1013, "Ctx::Op()",
+    ExpectXMLError([] { rzxml_private::Raise("Ctx::Op()", 1013, "Path not found"); }, kErrorPath, "Ctx::Op()",
                    "Path not found");
 }
 

@@ -46,7 +46,7 @@ std::string Repeat(const std::string& piece, std::size_t count) {
 // The parse error of text, checked for the reader's code and context.
 std::string ParseError(const wstring& text) {
     const rzi::CRzXMLException2w e = CaughtXMLError([&] { Parse(text); });
-    EXPECT_EQ(e.GetErrorCode(), 1009u);
+    EXPECT_EQ(e.GetErrorCode(), kErrorParse);
     EXPECT_EQ(Show(e.GetErrorContext()), kReaderContext);
     return Show(e.GetErrorMessage());
 }

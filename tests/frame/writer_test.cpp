@@ -147,7 +147,7 @@ TEST(WriterTest, NullNodeWritesNothing) { EXPECT_TRUE(Write(nullptr, true).empty
 // Node kinds the writer cannot write.
 TEST(WriterErrorTest, DocumentTypeIsAnInvalidNodeType) {
     const OwnedDocument doc = Parse(W(u"<!DOCTYPE r [<!ELEMENT r EMPTY>]><r/>"));
-    ExpectXMLError([&] { Write(doc.get(), false); }, 1010, "CRzXMLDataImpl::BuildXMLString()",
+    ExpectXMLError([&] { Write(doc.get(), false); }, kErrorInvalidNode, "CRzXMLDataImpl::BuildXMLString()",
                    "Invalid DOM Node Type");
 }
 
@@ -159,7 +159,7 @@ TEST(WriterErrorTest, AttributeAndFragmentAreInvalidNodeTypes) {
     fragment->appendChild(doc->createElement(u"f"));
     for (const xercesc::DOMNode* node : {static_cast<const xercesc::DOMNode*>(e->getAttributeNode(u"a")),
                                          static_cast<const xercesc::DOMNode*>(fragment)}) {
-        ExpectXMLError([&] { Write(node, false); }, 1010, "CRzXMLDataImpl::BuildXMLString()", "Invalid DOM Node Type");
+        ExpectXMLError([&] { Write(node, false); }, kErrorInvalidNode, "CRzXMLDataImpl::BuildXMLString()", "Invalid DOM Node Type");
     }
 }
 
@@ -167,7 +167,7 @@ TEST(WriterErrorTest, TextSoFarStaysInTheStream) {
     const OwnedDocument doc = Parse(W(u"<!--c--><!DOCTYPE r [<!ELEMENT r EMPTY>]><r/>"));
     rzxml_private::rz_wostringstream out;
     unsigned int level = 1;
-    ExpectXMLError([&] { rzi::CRzXMLImplUtils2w::BuildXMLString(out, doc.get(), level, false); }, 1010,
+    ExpectXMLError([&] { rzi::CRzXMLImplUtils2w::BuildXMLString(out, doc.get(), level, false); }, kErrorInvalidNode,
                    "CRzXMLDataImpl::BuildXMLString()", "Invalid DOM Node Type");
     EXPECT_EQ(Show(out.str()), "<!--c-->");
     EXPECT_EQ(level, 1u);

@@ -184,11 +184,11 @@ TEST(CipherTest, KeyIsNotCutAtAZeroUnit) {
 
 TEST(CipherTest, EmptyKeyIsRefusedAndLeavesNoKey) {
     CRzAESW aes;
-    ExpectCipherError([&] { aes.SetKey(wstring()); }, 2001, u"CRzAESW::SetKey()", u"The key must not be empty");
+    ExpectCipherError([&] { aes.SetKey(wstring()); }, rzxml_private::cipher::kEmptyKey, u"CRzAESW::SetKey()", u"The key must not be empty");
     aes.SetKey(MainKey());
-    ExpectCipherError([&] { aes.SetKey(wstring()); }, 2001, u"CRzAESW::SetKey()", u"The key must not be empty");
+    ExpectCipherError([&] { aes.SetKey(wstring()); }, rzxml_private::cipher::kEmptyKey, u"CRzAESW::SetKey()", u"The key must not be empty");
     // The earlier key is gone: nothing is encrypted under a key the caller replaced.
-    ExpectCipherError([&] { aes.EncryptString(W(u"<a/>")); }, 2002, u"CRzAESW::EncryptString()",
+    ExpectCipherError([&] { aes.EncryptString(W(u"<a/>")); }, rzxml_private::cipher::kNoKey, u"CRzAESW::EncryptString()",
                       u"No key has been set");
 }
 
@@ -349,7 +349,7 @@ TEST_F(CipherFileTest, FileRoundTripHoldsTheContainerBytes) {
 
 TEST_F(CipherFileTest, WithoutOverwriteAnExistingFileIsRefusedAndUnchanged) {
     WriteBytes(Path("existing"), "keep me");
-    ExpectCipherError([&] { EncryptToFile(W(u"<new/>"), WidePath("existing"), false); }, 1015,
+    ExpectCipherError([&] { EncryptToFile(W(u"<new/>"), WidePath("existing"), false); }, kErrorFileExists,
                       u"CRzAESW::EncryptBufferToFile()", u"File already exists");
     EXPECT_EQ("keep me", ReadBytes(Path("existing")));
     EXPECT_EQ(std::set<std::string>{"existing"}, Entries());
@@ -369,12 +369,12 @@ TEST_F(CipherFileTest, FailedWriteLeavesTargetAndFolderAsTheyWere) {
     // file was written, which must then be gone again.
     std::filesystem::create_directory(Path("folder"));
     WriteBytes(Path("folder/inside"), "x");
-    ExpectCipherError([&] { EncryptToFile(W(u"<a/>"), WidePath("folder"), true); }, 2010,
+    ExpectCipherError([&] { EncryptToFile(W(u"<a/>"), WidePath("folder"), true); }, rzxml_private::cipher::kFileWriteFailed,
                       u"CRzAESW::EncryptBufferToFile()", u"Failed to write file");
     EXPECT_EQ(std::set<std::string>{"folder"}, Entries());
     EXPECT_EQ("x", ReadBytes(Path("folder/inside")));
 
-    ExpectCipherError([&] { EncryptToFile(W(u"<a/>"), WidePath("missing/file"), true); }, 1016,
+    ExpectCipherError([&] { EncryptToFile(W(u"<a/>"), WidePath("missing/file"), true); }, kErrorFileOpen,
                       u"CRzAESW::EncryptBufferToFile()", u"Failed to open file");
     EXPECT_EQ(std::set<std::string>{"folder"}, Entries());
 }
@@ -384,30 +384,30 @@ TEST_F(CipherFileTest, UnusableFileNamesAreRefused) {
     withZero.push_back(0);
     withZero += W(u"b");
     for (const wstring& name : {wstring(), withZero}) {
-        ExpectCipherError([&] { EncryptToFile(W(u"<a/>"), name, true); }, 1016, u"CRzAESW::EncryptBufferToFile()",
+        ExpectCipherError([&] { EncryptToFile(W(u"<a/>"), name, true); }, kErrorFileOpen, u"CRzAESW::EncryptBufferToFile()",
                           u"Failed to open file");
-        ExpectCipherError([&] { DecryptFile(name); }, 1016, u"CRzAESW::DecryptFileToBuffer()",
+        ExpectCipherError([&] { DecryptFile(name); }, kErrorFileOpen, u"CRzAESW::DecryptFileToBuffer()",
                           u"Failed to open file");
     }
     EXPECT_TRUE(Entries().empty());
 }
 
 TEST_F(CipherFileTest, ReadingFailsClearlyForMissingFoldersAndDamagedFiles) {
-    ExpectCipherError([&] { DecryptFile(WidePath("missing")); }, 1016, u"CRzAESW::DecryptFileToBuffer()",
+    ExpectCipherError([&] { DecryptFile(WidePath("missing")); }, kErrorFileOpen, u"CRzAESW::DecryptFileToBuffer()",
                       u"Failed to open file");
-    ExpectCipherError([&] { DecryptFile(rztest::W(dir_.Root())); }, 1016,
+    ExpectCipherError([&] { DecryptFile(rztest::W(dir_.Root())); }, kErrorFileOpen,
                       u"CRzAESW::DecryptFileToBuffer()", u"Failed to open file");
 
     // A FIFO is no file to read: refused at once, without waiting for a writer.
     ASSERT_EQ(0, ::mkfifo(Path("fifo").c_str(), 0600));
-    ExpectCipherError([&] { DecryptFile(WidePath("fifo")); }, 1016, u"CRzAESW::DecryptFileToBuffer()",
+    ExpectCipherError([&] { DecryptFile(WidePath("fifo")); }, kErrorFileOpen, u"CRzAESW::DecryptFileToBuffer()",
                       u"Failed to open file");
 
     EncryptToFile(W(u"<a/>"), WidePath("damaged"), false);
     std::string bytes = ReadBytes(Path("damaged"));
     bytes[bytes.size() - 1] = static_cast<char>(bytes[bytes.size() - 1] ^ 0x80);
     WriteBytes(Path("damaged"), bytes);
-    ExpectCipherError([&] { DecryptFile(WidePath("damaged")); }, 2003, u"CRzAESW::DecryptFileToBuffer()",
+    ExpectCipherError([&] { DecryptFile(WidePath("damaged")); }, rzxml_private::cipher::kAuthenticationFailed, u"CRzAESW::DecryptFileToBuffer()",
                       kAuthenticationFailed);
 }
 

@@ -15,8 +15,12 @@
 #include <string>
 #include <utility>
 
+#include "frame/RzErrorCodes.h"
 #include "frame/RzXMLImplUtils2w.h"
 #include "rzi/RzXMLException2.h"
+
+// Every test names the library's error codes (kErrorPath, ...).
+using namespace rzxml_private::error_codes;
 
 namespace rztest {
 
