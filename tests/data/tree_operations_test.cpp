@@ -24,7 +24,7 @@ TEST(AddRootNode, GivesTheStoreItsRootOnce) {
 
 TEST(AddRootNode, InvalidNameLeavesTheStoreWithoutRoot) {
     CRzXMLData2w store;
-    EXPECT_TRUE(RaisesCode([&] { store.AddRootNode(W(u"1x")); }, 5));
+    EXPECT_TRUE(RaisesCode([&] { store.AddRootNode(W(u"1x")); }, xercesc::DOMException::INVALID_CHARACTER_ERR));
     EXPECT_EQ(store.HasRoot(), 0);
     store.AddRootNode(W(u"ok"));
     EXPECT_EQ(Text(store), "<ok/>");
@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AddChildNode, InvalidNameIsReportedBeforeTheMissingPath) {
     CRzXMLData2w store(W(u"<a/>"));
-    EXPECT_TRUE(RaisesCode([&] { store.AddChildNode(W(u"bad name"), W(u"nosuch")); }, 5));
+    EXPECT_TRUE(RaisesCode([&] { store.AddChildNode(W(u"bad name"), W(u"nosuch")); }, xercesc::DOMException::INVALID_CHARACTER_ERR));
 }
 
 TEST(AddSiblingNode, AppendsAtTheEndOfTheReferencesParent) {

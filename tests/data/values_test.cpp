@@ -35,7 +35,7 @@ TEST(AddData, ErrorsAndMissingCursor) {
                        "Empty Path not allowed in AddData()"));
     EXPECT_TRUE(Raises([&] { store.AddData(1L, W(u"")); }, kErrorPath, "CRzXMLDataImpl2::AddData",
                        "Empty Path not allowed in AddData()"));
-    EXPECT_TRUE(RaisesCode([&] { store.AddData(W(u"v"), W(u"/r/")); }, 5));
+    EXPECT_TRUE(RaisesCode([&] { store.AddData(W(u"v"), W(u"/r/")); }, xercesc::DOMException::INVALID_CHARACTER_ERR));
     EXPECT_EQ(Text(store), "<r/>");
 
     CRzXMLData2w noRoot;
@@ -126,7 +126,7 @@ TEST(Attributes, SetAndGetByPathAndAtTheCursor) {
                        "Path not found"));
     EXPECT_TRUE(Raises([&] { store.SetAttr(W(u"k"), W(u"v"), W(u"nosuch")); }, kErrorPath,
                        "CRzXMLDataImpl2w::GetElementFromXPath", "Path not found"));
-    EXPECT_TRUE(RaisesCode([&] { store.SetAttr(W(u"bad name"), W(u"v"), W(u"a")); }, 5));
+    EXPECT_TRUE(RaisesCode([&] { store.SetAttr(W(u"bad name"), W(u"v"), W(u"a")); }, xercesc::DOMException::INVALID_CHARACTER_ERR));
 }
 
 TEST(Attributes, WithoutCursor) {

@@ -118,10 +118,10 @@ TEST_F(DocumentTest, CreatedNodesBelongToTheDocumentAndHaveNoParent) {
 
 TEST_F(DocumentTest, CreateErrorsNameTheirOperation) {
     const char* const elementContext = "CRzXMLDocumentImpl2w::CreateElement(const STD(wstring) inElementName)";
-    EXPECT_TRUE(RaisesXML([&] { doc.CreateElement(W(u"1bad")); }, 5, elementContext, "DOM Error: ", Match::kPrefix));
-    EXPECT_TRUE(RaisesXML([&] { doc.CreateElementNS(W(u"p:x"), W(u"")); }, 14, elementContext, "DOM Error: ",
+    EXPECT_TRUE(RaisesXML([&] { doc.CreateElement(W(u"1bad")); }, xercesc::DOMException::INVALID_CHARACTER_ERR, elementContext, "DOM Error: ", Match::kPrefix));
+    EXPECT_TRUE(RaisesXML([&] { doc.CreateElementNS(W(u"p:x"), W(u"")); }, xercesc::DOMException::NAMESPACE_ERR, elementContext, "DOM Error: ",
                           Match::kPrefix));
-    EXPECT_TRUE(RaisesXML([&] { doc.CreatePI(W(u"a b"), W(u"d")); }, 5,
+    EXPECT_TRUE(RaisesXML([&] { doc.CreatePI(W(u"a b"), W(u"d")); }, xercesc::DOMException::INVALID_CHARACTER_ERR,
                           "CRzXMLDocumentImpl2w::CreatePI(const STD(wstring) inElementName)", "DOM Error: ",
                           Match::kPrefix));
 }

@@ -55,7 +55,7 @@ TEST_F(ElementTest, SetAttributeCreatesAndReplacesRemoveAttributeRemoves) {
 
 TEST_F(ElementTest, SetAttributeWithInvalidNameRaisesTheParserError) {
     CRzXMLElement2w root = Load(u"<r/>");
-    EXPECT_TRUE(RaisesXML([&] { root.SetAttribute(W(u"1bad"), W(u"v")); }, 5,
+    EXPECT_TRUE(RaisesXML([&] { root.SetAttribute(W(u"1bad"), W(u"v")); }, xercesc::DOMException::INVALID_CHARACTER_ERR,
                           "CRzXMLElementImpl2w::SetAttribute()", "DOM Error: ", Match::kPrefix));
     EXPECT_FALSE(root.HasAttributes());
 }
@@ -208,7 +208,7 @@ TEST_F(ElementTest, AddChildNodeByNameAppendsANewElement) {
 
 TEST_F(ElementTest, AddChildNodeWithAnInvalidNameRaisesTheInsertionError) {
     CRzXMLElement2w root = Load(u"<r/>");
-    EXPECT_TRUE(RaisesXML([&] { root.AddChildNode(W(u"<bad")); }, 5, "element_iteratorImpl2w::insert()",
+    EXPECT_TRUE(RaisesXML([&] { root.AddChildNode(W(u"<bad")); }, xercesc::DOMException::INVALID_CHARACTER_ERR, "element_iteratorImpl2w::insert()",
                           "DOM Error: ", Match::kPrefix));
     EXPECT_FALSE(root.HasChildNodes());
 }

@@ -221,7 +221,7 @@ TEST_F(ElementIteratorTest, InsertIntoAnEmptyParentAndBeforeTheFirstAppends) {
 TEST_F(ElementIteratorTest, InsertWithAnInvalidNameRaisesAndChangesNothing) {
     CRzXMLElement2w root = Load(u"<r><a/></r>");
     Iterator position = root.begin();
-    EXPECT_TRUE(RaisesXML([&] { root.insert(position, W(u"1x")); }, 5, kInsert, "DOM Error: ", Match::kPrefix));
+    EXPECT_TRUE(RaisesXML([&] { root.insert(position, W(u"1x")); }, xercesc::DOMException::INVALID_CHARACTER_ERR, kInsert, "DOM Error: ", Match::kPrefix));
     EXPECT_TRUE(position == root.begin());
     EXPECT_EQ(N(root.GetSubset()), "<r><a/></r>");
 }

@@ -162,7 +162,7 @@ TEST_F(NodeTest, NamesTypesNamespacesAndPrefixes) {
 TEST_F(NodeTest, SetPrefixOnANodeWithoutNamespaceIsADomError) {
     Load(u"<r/>");
     CRzXMLNode2w r = doc.GetFirstChild();
-    EXPECT_TRUE(RaisesXML([&] { r.SetPrefix(W(u"p")); }, 14, "CRzXMLNodeImpl2w::SetPrefix()", "DOM Error: ",
+    EXPECT_TRUE(RaisesXML([&] { r.SetPrefix(W(u"p")); }, xercesc::DOMException::NAMESPACE_ERR, "CRzXMLNodeImpl2w::SetPrefix()", "DOM Error: ",
                           Match::kPrefix));
     EXPECT_EQ(N(r.GetName()), "r");
 }
