@@ -1,5 +1,6 @@
 // Element and attribute values: strings, typed numbers and binary values.
 #include <gtest/gtest.h>
+#include <xercesc/dom/DOMException.hpp>
 
 #include <cstring>
 #include <string>
