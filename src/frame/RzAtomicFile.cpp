@@ -13,6 +13,10 @@ namespace rzxml_private {
 
 namespace {
 
+// The system calls take a name up to its first NUL, so a name holding one
+// would write to another file than the one asked for.
+bool IsUsableName(const std::string& fileName) { return fileName.find('\0') == std::string::npos; }
+
 bool Exists(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;
@@ -141,6 +145,7 @@ void SyncDirectory(const std::string& directory) {
 
 AtomicWriteResult WriteFileAtomically(const std::string& fileName, bool overwrite,
                                       const std::function<std::string()>& produceBytes, AtomicFileOptions options) {
+    if (!IsUsableName(fileName)) return AtomicWriteResult::kOpenFailed;
     if (!overwrite && Exists(fileName)) return AtomicWriteResult::kExists;
     const std::string target = WriteTarget(fileName);
     const std::string directory = DirectoryOf(target);

@@ -115,6 +115,12 @@ TEST_F(FileTest, UnwritableTargetsRaise1016) {
         EXPECT_TRUE(RaisesXML([&] { write(doc, dir.Path("folder"), 1); }, kErrorFileOpen, kWriteContext,
                               "Failed to open file"))
             << name;
+        // A name holding a NUL would be cut at it by the system.
+        for (long overwrite : {0L, 1L}) {
+            EXPECT_TRUE(RaisesXML([&] { write(doc, dir.Path("nul") + '\0' + "tail.xml", overwrite); },
+                                  kErrorFileOpen, kWriteContext, "Failed to open file"))
+                << name << " overwrite " << overwrite;
+        }
     }
     EXPECT_EQ(dir.EntryCount(), 1u);
 }
