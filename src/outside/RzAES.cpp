@@ -133,6 +133,30 @@ auto ConvertText(const char* context, F&& convert) -> decltype(convert()) {
     }
 }
 
+bool IsHighSurrogate(unsigned short unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(unsigned short unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+bool HasUnpairedSurrogate(const rzi::wstring& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+            ++i;
+        } else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The UTF-8 form of a key, a text or a file name. The library's transcoder
+// drops an unpaired high surrogate and writes a lone low one as bytes that no
+// UTF-8 reader takes back, so such text is refused before anything is made
+// from it: a key would otherwise equal a shorter key, and encrypted text
+// could never be decrypted again.
+std::string ToUTF8Strict(const char* context, const rzi::wstring& text) {
+    if (HasUnpairedSurrogate(text)) Fail(context, kTextConversionFailed);
+    return ConvertText(context, [&text] { return rzxml_private::ToUTF8Exact(text); });
+}
+
 struct CacheEntry {
     Digest id;
     Salt salt{};
@@ -358,7 +382,7 @@ std::string Open(const char* context, const KeyMaterial& key, const std::string&
 }
 
 std::string Encrypt(const char* context, const KeyMaterial& key, const wstring& text) {
-    std::string plain = ConvertText(context, [&text] { return rzxml_private::ToUTF8Exact(text); });
+    std::string plain = ToUTF8Strict(context, text);
     WipeOnExit wipePlain(plain);
     return Seal(context, key, plain);
 }
@@ -375,7 +399,7 @@ wstring Decrypt(const char* context, const KeyMaterial& key, const std::string& 
 // (which the system would cut short) name no file.
 std::string FilePath(const char* context, const wstring& fileName) {
     if (fileName.empty() || fileName.find(static_cast<unsigned short>(0)) != wstring::npos) Fail(context, kFileOpenFailed);
-    return ConvertText(context, [&fileName] { return rzxml_private::ToUTF8Exact(fileName); });
+    return ToUTF8Strict(context, fileName);
 }
 
 class FileDescriptor {
@@ -430,7 +454,7 @@ void CRzAESW::SetKey(const wstring& key) {
     key_.reset();
     if (key.empty()) Fail(kSetKeyContext, kEmptyKey);
     auto newKey = std::make_unique<Key>();
-    newKey->text = ConvertText(kSetKeyContext, [&key] { return rzxml_private::ToUTF8Exact(key); });
+    newKey->text = ToUTF8Strict(kSetKeyContext, key);
     newKey->encryptionId = DerivedKeyCache::Instance(kSetKeyContext).Id('E', newKey->text, Salt{}, 0);
     key_ = std::move(newKey);
 }

@@ -38,15 +38,19 @@ enum ErrorCode : unsigned long {
     kFileWriteFailed = 2010,     // writing, syncing or replacing the file failed
     kCipherLibraryFailure = 2011,  // the crypto library failed (random bytes, contexts)
     kTextConversionFailed = 2012,  // text cannot be converted between UTF-16 and UTF-8
+                                   // (an unpaired surrogate in a key, text or file name)
 };
 
 inline constexpr char kMagic[4] = {'R', 'Z', 'A', 'E'};
 inline constexpr unsigned char kVersion = 1;
 inline constexpr std::uint32_t kIterations = 600000;  // OWASP figure for PBKDF2-HMAC-SHA256
-// Accepted iteration counts of containers read: the upper bound keeps a
-// hostile container from making one decryption run for minutes.
+// Accepted iteration counts of containers read. The upper bound is four
+// times the count the library writes (2,400,000): a forged container with a
+// fresh salt then costs at most four derivations' time before its tag is
+// checked, instead of the many seconds an arbitrary count could demand.
 inline constexpr std::uint32_t kMinIterations = 10000;
-inline constexpr std::uint32_t kMaxIterations = 10000000;
+inline constexpr std::uint32_t kMaxIterationsFactor = 4;
+inline constexpr std::uint32_t kMaxIterations = kMaxIterationsFactor * kIterations;
 
 inline constexpr std::size_t kSaltSize = 16;
 inline constexpr std::size_t kIvSize = 12;

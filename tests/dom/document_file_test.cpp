@@ -182,6 +182,30 @@ TEST_F(FileTest, EncryptedStringRoundTrip) {
     EXPECT_EQ(N(back.GetSubset()), "<keep/>");
 }
 
+// A key or a text holding an unpaired surrogate cannot be converted for the
+// cipher: it is refused before anything is encrypted or written.
+TEST_F(FileTest, UnconvertibleKeysAndTextsAreRefusedBeforeEncrypting) {
+    const std::string before = Text();
+    const std::string cipherText = doc.GetEncryptedSubset(kKey);
+    const std::string file = dir.Path("doc.enc");
+    const wstring badKey = W(u"correct horse battery staple") + wstring(1, 0xD800);
+    const char* message = "Text cannot be converted between UTF-16 and UTF-8";
+    const auto conversion = rzxml_private::cipher::kTextConversionFailed;
+    EXPECT_TRUE(RaisesXML([&] { doc.GetEncryptedSubset(badKey); }, conversion, "CRzAESW::SetKey()", message));
+    EXPECT_TRUE(RaisesXML([&] { doc.AppendEncryptedSubset(cipherText, badKey); }, conversion, "CRzAESW::SetKey()",
+                          message));
+    EXPECT_TRUE(RaisesXML([&] { doc.WriteToEncryptedFile(file, 1, badKey); }, conversion,
+                          "CRzXMLDocument2w::WriteToEncryptedFile()", message));
+    EXPECT_EQ(Text(), before);
+
+    // A lone low surrogate in the text: nothing is made that could not be
+    // decrypted again.
+    Select(u"/r/b").GetFirstChild().SetValue(W(u"x") + wstring(1, 0xDC00));
+    EXPECT_TRUE(rztest::RaisesLibraryError([&] { doc.GetEncryptedSubset(kKey); }));
+    EXPECT_TRUE(rztest::RaisesLibraryError([&] { doc.WriteToEncryptedFile(file, 1, kKey); }));
+    EXPECT_EQ(dir.EntryCount(), 0u);
+}
+
 // Empty texts skip the cipher: an empty key, which the cipher refuses, is
 // then never looked at.
 TEST_F(FileTest, EmptyTextsSkipTheCipher) {

@@ -182,6 +182,54 @@ TEST(CipherTest, KeyIsNotCutAtAZeroUnit) {
     ExpectDecryptError(Encrypt(W(u"<z/>"), withZero), 2003, kAuthenticationFailed, OtherKey());
 }
 
+// Texts that the library's transcoder cannot turn into UTF-8 and back.
+std::vector<wstring> TextsWithUnpairedSurrogates() {
+    const auto units = [](std::initializer_list<unsigned short> list) { return wstring(list); };
+    return {
+        units({0xD800}),                   // lone high: would be dropped (key "" for SetKey)
+        units({0xDBFF}),
+        units({0xDC00}),                   // lone low: would be written as bytes no reader takes
+        W(u"secret") + units({0xD800}),    // would equal the key "secret"
+        W(u"<a>") + units({0xDFFF}) + W(u"</a>"),
+        units({0xDC00, 0xD800}),           // a pair in the wrong order
+        units({'x', 0xD83D, 'y'}),
+    };
+}
+
+constexpr const char16_t* kConversionFailed = u"Text cannot be converted between UTF-16 and UTF-8";
+
+TEST(CipherTest, KeyWithAnUnpairedSurrogateIsRefusedAndLeavesNoKey) {
+    for (const wstring& key : TextsWithUnpairedSurrogates()) {
+        SCOPED_TRACE(rztest::N(key));
+        CRzAESW aes;
+        aes.SetKey(MainKey());
+        ExpectCipherError([&] { aes.SetKey(key); }, cipher::kTextConversionFailed, u"CRzAESW::SetKey()",
+                          kConversionFailed);
+        ExpectCipherError([&] { aes.EncryptString(W(u"<a/>")); }, cipher::kNoKey, u"CRzAESW::EncryptString()",
+                          u"No key has been set");
+    }
+    // A proper pair is a key like any other.
+    const wstring paired = W(u"secret 😀");
+    EXPECT_EQ(W(u"<p/>"), Decrypt(Encrypt(W(u"<p/>"), paired), paired));
+}
+
+TEST(CipherTest, TextThatCannotBeConvertedIsRefusedBeforeEncrypting) {
+    rztest::ScratchDir dir;
+    for (const wstring& text : TextsWithUnpairedSurrogates()) {
+        SCOPED_TRACE(rztest::N(text));
+        CRzAESW aes;
+        aes.SetKey(MainKey());
+        ExpectCipherError([&] { aes.EncryptString(text); }, cipher::kTextConversionFailed,
+                          u"CRzAESW::EncryptString()", kConversionFailed);
+        ExpectCipherError([&] { aes.EncryptBufferToFile(text, dir.WidePath("never.enc"), true); },
+                          cipher::kTextConversionFailed, u"CRzAESW::EncryptBufferToFile()", kConversionFailed);
+        // A file name that cannot be converted names no file.
+        ExpectCipherError([&] { aes.EncryptBufferToFile(W(u"<a/>"), dir.WidePath("n") + text, true); },
+                          cipher::kTextConversionFailed, u"CRzAESW::EncryptBufferToFile()", kConversionFailed);
+    }
+    EXPECT_TRUE(dir.Entries().empty());
+}
+
 TEST(CipherTest, EmptyKeyIsRefusedAndLeavesNoKey) {
     CRzAESW aes;
     ExpectCipherError([&] { aes.SetKey(wstring()); }, rzxml_private::cipher::kEmptyKey, u"CRzAESW::SetKey()", u"The key must not be empty");
@@ -297,10 +345,15 @@ TEST(CipherTest, ForeignContainersAreRefusedBeforeKeyDerivation) {
         return cipher::Base64Encode(container);
     };
     // Counts that would make one decryption run for hours, or that are too weak.
-    for (std::uint32_t count : {0xFFFFFFFFu, 10000001u, 9999u, 1u, 0u}) {
+    // Counts above four times the written 600,000 cost too much before the
+    // tag can be checked.
+    for (std::uint32_t count : {0xFFFFFFFFu, 10000001u, 2400001u, 9999u, 1u, 0u}) {
         SCOPED_TRACE(count);
         ExpectDecryptError(withIterations(count), 2008, u"Key derivation iteration count out of range");
     }
+    // The highest accepted count is derived; the changed header then fails
+    // authentication.
+    ExpectDecryptError(withIterations(2400000u), 2003, kAuthenticationFailed);
     std::string newerVersion = container;
     newerVersion[cipher::kVersionOffset] = 2;
     ExpectDecryptError(cipher::Base64Encode(newerVersion), 2007, u"Unsupported cipher text version");
