@@ -25,7 +25,7 @@
 #include "frame/RzErrorGuard.h"
 #include "frame/RzXMLCh.h"
 #include "frame/RzXMLImplUtils2w.h"
-#include "outside/RzCipherCall.h"
+#include "frame/RzCipherCall.h"
 #include "rzi/RzXMLLeaf2.h"
 
 namespace rzi {
@@ -36,7 +36,7 @@ using rzxml_private::HandleAccess;
 using rzxml_private::kNodePolicy;
 using rzxml_private::Raise;
 using rzxml_private::RunGuarded;
-using rzxml_private::WithCipher;
+using rzxml_private::GuardedCipherCall;
 using namespace rzxml_private::error_codes;
 using xercesc::DOMNode;
 
@@ -509,7 +509,9 @@ CRzXMLDataImpl2w& CRzXMLDataImpl2w::CreateNodes(wstring path) {
         start = HandleAccess::MakeElement(Internals::DomDocument(*this)->getDocumentElement());
         list.nodes.erase(list.nodes.begin());
     }
-    if (!list.nodes.empty() && !RecursePath(&start, list, 0)) Raise(kCreateNodesContext, kErrorPath, kInvalidCreationPath);
+    if (!list.nodes.empty() && !RecursePath(&start, list, 0)) {
+        Raise(kCreateNodesContext, kErrorPath, kInvalidCreationPath);
+    }
     return *this;
 }
 
@@ -665,7 +667,9 @@ template <class T>
 void GetNumber(const CRzXMLDataImpl2w& store, T& value, const wstring& path) {
     wstring text;
     store.GetData(text, path);
-    if (ReadNumber(text, value) == NumberRead::kNoNumber) Raise("CRzXMLDataImpl::GetData()", kErrorDataConversion, "Data conversion error");
+    if (ReadNumber(text, value) == NumberRead::kNoNumber) {
+        Raise("CRzXMLDataImpl::GetData()", kErrorDataConversion, "Data conversion error");
+    }
 }
 
 template <class T>
@@ -966,9 +970,8 @@ void CRzXMLDataImpl2w::WriteToFileBinary(const std::string& fileName, long overw
 void CRzXMLDataImpl2w::ReadFromEncryptedFile(const wstring& fileName, const wstring& key) {
     // A cipher failure arrives with the cipher's context; anything else
     // unexpected is named by the store's operation, as in every operation.
-    const wstring text = RunGuarded("CRzXMLDataImpl2w::ReadFromEncryptedFile", kNodePolicy, [&] {
-        return WithCipher(key, [&](CRzAESW& cipher) { return cipher.DecryptFileToBuffer(fileName); });
-    });
+    const wstring text = GuardedCipherCall("CRzXMLDataImpl2w::ReadFromEncryptedFile", key,
+                                           [&](CRzAESW& cipher) { return cipher.DecryptFileToBuffer(fileName); });
     Internals::LoadDocument(*this, text);
 }
 
@@ -981,15 +984,16 @@ void CRzXMLDataImpl2w::GetEncryptedSubset(std::string& cipherText, const wstring
     wstring text;
     GetSubset(text, path);
     if (text.empty()) return;
-    cipherText = RunGuarded("CRzXMLDataImpl2w::GetEncryptedSubset", kNodePolicy, [&] {
-        return WithCipher(key, [&](CRzAESW& cipher) { return cipher.EncryptString(text); });
-    });
+    cipherText = GuardedCipherCall("CRzXMLDataImpl2w::GetEncryptedSubset", key,
+                                   [&](CRzAESW& cipher) { return cipher.EncryptString(text); });
 }
 
 void CRzXMLDataImpl2w::AppendEncryptedSubset(const std::string& cipherText, const wstring& key,
                                              const wstring& path) {
-    const wstring text = RunGuarded("CRzXMLDataImpl2w::AppendEncryptedSubset", kNodePolicy,
-                                    [&] { return rzxml_private::DecryptTextOrEmpty(cipherText, key); });
+    // Empty cipher text is the empty text; its key is not looked at.
+    const auto decrypt = [&](CRzAESW& cipher) { return cipher.DecryptString(cipherText); };
+    const wstring text =
+        cipherText.empty() ? wstring() : GuardedCipherCall("CRzXMLDataImpl2w::AppendEncryptedSubset", key, decrypt);
     AppendSubset(text, path);
 }
 

@@ -26,7 +26,7 @@
 #include "frame/RzXMLCh.h"
 #include "frame/RzXMLErrHandlerw.h"
 #include "frame/RzXMLImplUtils2w.h"
-#include "outside/RzCipherCall.h"
+#include "frame/RzCipherCall.h"
 
 using xercesc::DOMDocument;
 using xercesc::DOMElement;

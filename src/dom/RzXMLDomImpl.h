@@ -4,11 +4,14 @@
 #ifndef RZXML2_DOM_RZXMLDOMIMPL_H
 #define RZXML2_DOM_RZXMLDOMIMPL_H
 
+#include <utility>
 #include <vector>
 
 #include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMNode.hpp>
 
+#include "frame/RzErrorGuard.h"
 #include "rzi/RzXMLDocument2.h"
 #include "rzi/RzXMLElement2.h"
 #include "rzi/RzXMLLeaf2.h"
@@ -140,6 +143,39 @@ public:
     wstring GetValue() const override;
     void SetValue(const wstring& value) override;
     CRzXMLNodeImpl2w* NewCopy() const override { return new CRzXMLElementImpl2w(*this); }
+
+    using ElementIterator = CRzXMLElement2w::element_iterator;
+    using AttrIterator = CRzXMLElement2w::attr_iterator;
+
+    // The element operations behind CRzXMLElement2w. Each raises (its
+    // context, kErrorNotInitialized, "Node was not initialized") when this
+    // object, or an element argument, is bound to no element.
+    wstring GetAttribute(const wstring& name) const;
+    void SetAttribute(const wstring& name, const wstring& value) const;
+    void RemoveAttribute(const wstring& name) const;
+    bool HasParent() const;
+    CRzXMLElement2w AddChildNode(const CRzXMLElementImpl2w& element) const;
+    CRzXMLElement2w AddChildNode(const wstring& name) const;
+    ElementIterator Insert(ElementIterator position, const CRzXMLElementImpl2w& element) const;
+    ElementIterator Insert(ElementIterator position, const wstring& name) const;
+    ElementIterator Begin() const;
+    ElementIterator End() const;
+    ElementIterator Find(const wstring& name) const;
+    bool Empty() const;
+    ElementIterator Erase(const ElementIterator& first, const ElementIterator& last) const;
+    ElementIterator Erase(ElementIterator position) const;
+    ElementIterator GetParentIterator() const;
+    ElementIterator GetSiblingIterator() const;
+    AttrIterator AttrBegin() const;
+    AttrIterator AttrEnd() const;
+    AttrIterator AttrFind(const wstring& name) const;
+    bool AttrEmpty() const;
+    AttrIterator AttrErase(const AttrIterator& first, const AttrIterator& last) const;
+    AttrIterator AttrErase(AttrIterator position) const;
+
+private:
+    // The element this object is bound to; raises when it is bound to none.
+    xercesc::DOMElement* CheckedElement(const char* context) const;
 };
 
 class CRzXMLAttrImpl2w : public CRzXMLNodeImpl2w {
@@ -166,14 +202,14 @@ public:
     CRzXMLNodeImpl2w* NewCopy() const override { return new CRzXMLLeafImpl2w(*this); }
 };
 
-class CRzXMLPIImpl2w : public CRzXMLLeafImpl2w<7> {
-    using CRzXMLLeafImpl2w<7>::CRzXMLLeafImpl2w;
+class CRzXMLPIImpl2w : public CRzXMLLeafImpl2w<CRzXMLNode2w::PROCESSING_INSTRUCTION_NODE> {
+    using CRzXMLLeafImpl2w::CRzXMLLeafImpl2w;
 };
-class CRzXMLCDATAImpl2w : public CRzXMLLeafImpl2w<4> {
-    using CRzXMLLeafImpl2w<4>::CRzXMLLeafImpl2w;
+class CRzXMLCDATAImpl2w : public CRzXMLLeafImpl2w<CRzXMLNode2w::CDATA_SECTION_NODE> {
+    using CRzXMLLeafImpl2w::CRzXMLLeafImpl2w;
 };
-class CRzXMLCommentImpl2w : public CRzXMLLeafImpl2w<8> {
-    using CRzXMLLeafImpl2w<8>::CRzXMLLeafImpl2w;
+class CRzXMLCommentImpl2w : public CRzXMLLeafImpl2w<CRzXMLNode2w::COMMENT_NODE> {
+    using CRzXMLLeafImpl2w::CRzXMLLeafImpl2w;
 };
 
 }  // namespace rzi
@@ -195,7 +231,28 @@ struct HandleAccess {
     // A document handle that takes ownership of impl (no copy of its tree).
     static rzi::CRzXMLDocument2w AdoptDocument(rzi::CRzXMLDocumentImpl2w* impl);
     static rzi::CRzXMLDocumentImpl2w& DocumentImpl(const rzi::CRzXMLDocument2w& doc);
+
+    // The implementation object of an element or attribute iterator; the
+    // context form raises (context, kErrorNotInitialized, ...) without one.
+    template <class Iterator>
+    static auto& IteratorImpl(const Iterator& it) { return it.Impl(); }
+    template <class Iterator>
+    static auto& IteratorImpl(const Iterator& it, const char* context) { return it.Impl(context); }
+    // The owned implementation pointer itself, for the iterators' shared
+    // copy, assignment and destruction.
+    template <class Iterator>
+    static auto*& IteratorImplSlot(Iterator& it) { return it.impl_; }
+    template <class Iterator>
+    static const auto* IteratorImplOf(const Iterator& it) { return it.impl_; }
 };
+
+// Raises (context, kErrorNotInitialized, ...) when impl holds no node,
+// then runs work under the node operations' error conversion.
+template <class F>
+decltype(auto) NodeOp(const rzi::CRzXMLNodeImpl2w& impl, const char* context, F&& work) {
+    impl.CheckInitialized(context);
+    return RunGuarded(context, kNodePolicy, std::forward<F>(work));
+}
 
 // The document a node belongs to: the node itself when it is a document,
 // else its owner document.

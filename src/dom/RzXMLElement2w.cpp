@@ -1,4 +1,7 @@
 // Element and attribute handles and their implementation classes.
+#include <type_traits>
+#include <utility>
+
 #include <xercesc/dom/DOMAttr.hpp>
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
@@ -34,8 +37,11 @@ DOMType* TypedNodeOf(const rzi::CRzXMLNode2w& handle, short type, const char* co
     return static_cast<DOMType*>(node);
 }
 
-DOMElement* ElementOf(const rzi::CRzXMLNode2w& handle, const char* context) {
-    return TypedNodeOf<DOMElement>(handle, DOMNode::ELEMENT_NODE, context);
+// An iterator at position 0 over element's children or attributes.
+template <class Iterator>
+Iterator MakeIterator(DOMElement* element) {
+    using Impl = std::remove_reference_t<decltype(HandleAccess::IteratorImpl(std::declval<const Iterator&>()))>;
+    return HandleAccess::Wrap<Iterator>(Impl(element));
 }
 
 rzi::CRzXMLElement2w ElementHandle(DOMNode* node) {
@@ -99,35 +105,40 @@ CRzXMLElement2w& CRzXMLElement2w::operator=(const CRzXMLElement2w& other) {
 }
 
 // ---------------------------------------------------------------------------
-// CRzXMLElement2w: attributes, parent and children
+// CRzXMLElementImpl2w: the element operations
 
-wstring CRzXMLElement2w::GetAttribute(const wstring& name) const {
-    constexpr const char* context = "CRzXMLElementImpl2w::GetAttribute()";
-    DOMElement* element = ElementOf(*this, context);
-    return RunGuarded(context, kNodePolicy, [&] { return FromXMLCh(element->getAttribute(ToXMLCh(name))); });
+DOMElement* CRzXMLElementImpl2w::CheckedElement(const char* context) const {
+    CheckInitialized(context);
+    return static_cast<DOMElement*>(node_);
 }
 
-void CRzXMLElement2w::SetAttribute(const wstring& name, const wstring& value) {
-    constexpr const char* context = "CRzXMLElementImpl2w::SetAttribute()";
-    DOMElement* element = ElementOf(*this, context);
-    RunGuarded(context, kNodePolicy, [&] { element->setAttribute(ToXMLCh(name), ToXMLCh(value)); });
+wstring CRzXMLElementImpl2w::GetAttribute(const wstring& name) const {
+    constexpr const char* kContext = "CRzXMLElementImpl2w::GetAttribute()";
+    DOMElement* element = CheckedElement(kContext);
+    return RunGuarded(kContext, kNodePolicy, [&] { return FromXMLCh(element->getAttribute(ToXMLCh(name))); });
 }
 
-void CRzXMLElement2w::RemoveAttribute(const wstring& name) {
-    constexpr const char* context = "CRzXMLElementImpl2w::RemoveAttribute()";
-    DOMElement* element = ElementOf(*this, context);
-    RunGuarded(context, kNodePolicy, [&] { element->removeAttribute(ToXMLCh(name)); });
+void CRzXMLElementImpl2w::SetAttribute(const wstring& name, const wstring& value) const {
+    constexpr const char* kContext = "CRzXMLElementImpl2w::SetAttribute()";
+    DOMElement* element = CheckedElement(kContext);
+    RunGuarded(kContext, kNodePolicy, [&] { element->setAttribute(ToXMLCh(name), ToXMLCh(value)); });
 }
 
-bool CRzXMLElement2w::HasParent() const {
-    return IsElement(ElementOf(*this, "CRzXMLElementImpl2w::GetParent()")->getParentNode());
+void CRzXMLElementImpl2w::RemoveAttribute(const wstring& name) const {
+    constexpr const char* kContext = "CRzXMLElementImpl2w::RemoveAttribute()";
+    DOMElement* element = CheckedElement(kContext);
+    RunGuarded(kContext, kNodePolicy, [&] { element->removeAttribute(ToXMLCh(name)); });
 }
 
-CRzXMLElement2w CRzXMLElement2w::AddChildNode(const CRzXMLElement2w& element, bool /*flag: import is always deep*/) {
-    constexpr const char* context = "CRzXMLElementImpl2w::AddChildNode()";
-    DOMElement* parent = ElementOf(*this, context);
-    DOMElement* child = ElementOf(element, context);
-    return RunGuarded(context, kNodePolicy, [&] {
+bool CRzXMLElementImpl2w::HasParent() const {
+    return IsElement(CheckedElement("CRzXMLElementImpl2w::GetParent()")->getParentNode());
+}
+
+CRzXMLElement2w CRzXMLElementImpl2w::AddChildNode(const CRzXMLElementImpl2w& element) const {
+    constexpr const char* kContext = "CRzXMLElementImpl2w::AddChildNode()";
+    DOMElement* parent = CheckedElement(kContext);
+    DOMElement* child = element.CheckedElement(kContext);
+    return RunGuarded(kContext, kNodePolicy, [&] {
         DOMNode* appended = rzxml_private::ImportIfForeign(parent->getOwnerDocument(), child);
         parent->appendChild(appended);
         return ElementHandle(appended);
@@ -136,8 +147,8 @@ CRzXMLElement2w CRzXMLElement2w::AddChildNode(const CRzXMLElement2w& element, bo
 
 // Behaves as insert(end(), name) followed by a dereference, with the same
 // errors, without counting the children for the end position.
-CRzXMLElement2w CRzXMLElement2w::AddChildNode(const wstring& name) {
-    DOMElement* parent = ElementOf(*this, kEndContext);
+CRzXMLElement2w CRzXMLElementImpl2w::AddChildNode(const wstring& name) const {
+    DOMElement* parent = CheckedElement(kEndContext);
     return RunGuarded(kInsertContext, kNodePolicy, [&] {
         DOMElement* child = parent->getOwnerDocument()->createElement(ToXMLCh(name));
         parent->appendChild(child);
@@ -145,55 +156,54 @@ CRzXMLElement2w CRzXMLElement2w::AddChildNode(const wstring& name) {
     });
 }
 
-// ---------------------------------------------------------------------------
-// CRzXMLElement2w: element iterators
-
-CRzXMLElement2w::element_iterator CRzXMLElement2w::insert(element_iterator position, const CRzXMLElement2w& element,
-                                                          bool /*flag: import is always deep*/) {
-    element_iteratorImpl2w& impl = position.Impl(kInsertContext);
-    impl.Insert(ElementOf(element, kInsertContext));
+CRzXMLElementImpl2w::ElementIterator CRzXMLElementImpl2w::Insert(ElementIterator position,
+                                                                  const CRzXMLElementImpl2w& element) const {
+    element_iteratorImpl2w& impl = HandleAccess::IteratorImpl(position, kInsertContext);
+    impl.Insert(element.CheckedElement(kInsertContext));
     return position;
 }
 
-CRzXMLElement2w::element_iterator CRzXMLElement2w::insert(element_iterator position, const wstring& name) {
-    position.Impl(kInsertContext).Insert(name);
+CRzXMLElementImpl2w::ElementIterator CRzXMLElementImpl2w::Insert(ElementIterator position,
+                                                                  const wstring& name) const {
+    HandleAccess::IteratorImpl(position, kInsertContext).Insert(name);
     return position;
 }
 
-CRzXMLElement2w::element_iterator CRzXMLElement2w::begin() {
-    constexpr const char* context = "CRzXMLElementImpl2w::begin()";
-    ElementOf(*this, context);
-    return RunGuarded(context, kNodePolicy, [&] { return element_iterator(*this); });
+CRzXMLElementImpl2w::ElementIterator CRzXMLElementImpl2w::Begin() const {
+    constexpr const char* kContext = "CRzXMLElementImpl2w::begin()";
+    DOMElement* element = CheckedElement(kContext);
+    return RunGuarded(kContext, kNodePolicy, [&] { return MakeIterator<ElementIterator>(element); });
 }
 
-CRzXMLElement2w::element_iterator CRzXMLElement2w::end() {
-    ElementOf(*this, kEndContext);
+CRzXMLElementImpl2w::ElementIterator CRzXMLElementImpl2w::End() const {
+    DOMElement* element = CheckedElement(kEndContext);
     return RunGuarded(kEndContext, kNodePolicy, [&] {
-        element_iterator it(*this);
-        it.Impl().SetToEnd();
-        return it;
+        element_iteratorImpl2w position(element);
+        position.SetToEnd();
+        return HandleAccess::Wrap<ElementIterator>(position);
     });
 }
 
-CRzXMLElement2w::element_iterator CRzXMLElement2w::find(const wstring& name) {
-    constexpr const char* context = "CRzXMLElementImpl2w::find()";
-    ElementOf(*this, context);
-    return RunGuarded(context, kNodePolicy, [&] {
-        element_iterator it(*this);
-        it.Impl().Find(name);
-        return it;
+CRzXMLElementImpl2w::ElementIterator CRzXMLElementImpl2w::Find(const wstring& name) const {
+    constexpr const char* kContext = "CRzXMLElementImpl2w::find()";
+    DOMElement* element = CheckedElement(kContext);
+    return RunGuarded(kContext, kNodePolicy, [&] {
+        element_iteratorImpl2w position(element);
+        position.Find(name);
+        return HandleAccess::Wrap<ElementIterator>(position);
     });
 }
 
-bool CRzXMLElement2w::empty() const {
-    return CRzXMLImplUtils2w::GetFirstChildElement(ElementOf(*this, "CRzXMLElementImpl2w::empty()")) == nullptr;
+bool CRzXMLElementImpl2w::Empty() const {
+    return CRzXMLImplUtils2w::GetFirstChildElement(CheckedElement("CRzXMLElementImpl2w::empty()")) == nullptr;
 }
 
-CRzXMLElement2w::element_iterator CRzXMLElement2w::erase(element_iterator first, element_iterator last) {
-    element_iterator result = begin();
-    const std::int32_t firstIndex = first.Impl(kEraseRangeContext).Index();
-    const std::int32_t lastIndex = last.Impl(kEraseRangeContext).Index();
-    element_iteratorImpl2w& impl = result.Impl();
+CRzXMLElementImpl2w::ElementIterator CRzXMLElementImpl2w::Erase(const ElementIterator& first,
+                                                                 const ElementIterator& last) const {
+    ElementIterator result = Begin();
+    const std::int32_t firstIndex = HandleAccess::IteratorImpl(first, kEraseRangeContext).Index();
+    const std::int32_t lastIndex = HandleAccess::IteratorImpl(last, kEraseRangeContext).Index();
+    element_iteratorImpl2w& impl = HandleAccess::IteratorImpl(result);
     const rzxml_private::ErasedRange range =
         rzxml_private::RangeToErase(firstIndex, lastIndex, impl.Count(), kEraseRangeContext);
     if (range.length == 0) return result;  // first == last: begin(), nothing removed
@@ -204,77 +214,81 @@ CRzXMLElement2w::element_iterator CRzXMLElement2w::erase(element_iterator first,
     return result;
 }
 
-CRzXMLElement2w::element_iterator CRzXMLElement2w::erase(element_iterator position) {
-    position.Impl(kEraseContext).Erase();
+CRzXMLElementImpl2w::ElementIterator CRzXMLElementImpl2w::Erase(ElementIterator position) const {
+    HandleAccess::IteratorImpl(position, kEraseContext).Erase();
     return position;
 }
 
-CRzXMLElement2w::element_iterator CRzXMLElement2w::GetParentIterator() {
-    constexpr const char* context = "CRzXMLElementImpl2w::GetParentIterator()";
-    DOMElement* element = ElementOf(*this, context);
-    return RunGuarded(context, kNodePolicy, [&] {
+CRzXMLElementImpl2w::ElementIterator CRzXMLElementImpl2w::GetParentIterator() const {
+    constexpr const char* kContext = "CRzXMLElementImpl2w::GetParentIterator()";
+    DOMElement* element = CheckedElement(kContext);
+    return RunGuarded(kContext, kNodePolicy, [&] {
         DOMNode* parent = element->getParentNode();
-        if (!IsElement(parent)) Raise(context, kErrorIndexOutOfRange, "Current node is at root, can not get parent iterator.");
+        if (!IsElement(parent)) {
+            Raise(kContext, kErrorIndexOutOfRange, "Current node is at root, can not get parent iterator.");
+        }
         DOMNode* grandparent = parent->getParentNode();
-        if (!IsElement(grandparent)) Raise(context, kErrorIndexOutOfRange, "The parent node is root, can not get parent iterator.");
+        if (!IsElement(grandparent)) {
+            Raise(kContext, kErrorIndexOutOfRange, "The parent node is root, can not get parent iterator.");
+        }
         element_iteratorImpl2w position(grandparent);
         position.SeekNode(parent);
-        return element_iterator(position);
+        return HandleAccess::Wrap<ElementIterator>(position);
     });
 }
 
-CRzXMLElement2w::element_iterator CRzXMLElement2w::GetSiblingIterator() {
-    constexpr const char* context = "CRzXMLElementImpl2w::GetSiblingIterator()";
-    DOMElement* element = ElementOf(*this, context);
-    return RunGuarded(context, kNodePolicy, [&] {
+CRzXMLElementImpl2w::ElementIterator CRzXMLElementImpl2w::GetSiblingIterator() const {
+    constexpr const char* kContext = "CRzXMLElementImpl2w::GetSiblingIterator()";
+    DOMElement* element = CheckedElement(kContext);
+    return RunGuarded(kContext, kNodePolicy, [&] {
         DOMNode* parent = element->getParentNode();
-        if (!IsElement(parent)) Raise(context, kErrorIndexOutOfRange, "Current node is at root, can not get sibling iterator.");
+        if (!IsElement(parent)) {
+            Raise(kContext, kErrorIndexOutOfRange, "Current node is at root, can not get sibling iterator.");
+        }
         element_iteratorImpl2w position(parent);
         position.SeekNode(element);
-        return element_iterator(position);
+        return HandleAccess::Wrap<ElementIterator>(position);
     });
 }
 
-// ---------------------------------------------------------------------------
-// CRzXMLElement2w: attribute iterators
-
-CRzXMLElement2w::attr_iterator CRzXMLElement2w::attr_begin() {
-    constexpr const char* context = "CRzXMLElementImpl2w::attr_begin()";
-    ElementOf(*this, context);
-    return RunGuarded(context, kNodePolicy, [&] { return attr_iterator(*this); });
+CRzXMLElementImpl2w::AttrIterator CRzXMLElementImpl2w::AttrBegin() const {
+    constexpr const char* kContext = "CRzXMLElementImpl2w::attr_begin()";
+    DOMElement* element = CheckedElement(kContext);
+    return RunGuarded(kContext, kNodePolicy, [&] { return MakeIterator<AttrIterator>(element); });
 }
 
-CRzXMLElement2w::attr_iterator CRzXMLElement2w::attr_end() {
-    constexpr const char* context = "CRzXMLElementImpl2w::attr_end()";
-    ElementOf(*this, context);
-    return RunGuarded(context, kNodePolicy, [&] {
-        attr_iterator it(*this);
-        it.Impl().SetToEnd();
-        return it;
+CRzXMLElementImpl2w::AttrIterator CRzXMLElementImpl2w::AttrEnd() const {
+    constexpr const char* kContext = "CRzXMLElementImpl2w::attr_end()";
+    DOMElement* element = CheckedElement(kContext);
+    return RunGuarded(kContext, kNodePolicy, [&] {
+        attr_iteratorImpl2w position(element);
+        position.SetToEnd();
+        return HandleAccess::Wrap<AttrIterator>(position);
     });
 }
 
-CRzXMLElement2w::attr_iterator CRzXMLElement2w::attr_find(const wstring& name) {
-    constexpr const char* context = "CRzXMLElementImpl2w::attr_find()";
-    ElementOf(*this, context);
-    return RunGuarded(context, kNodePolicy, [&] {
-        attr_iterator it(*this);
-        it.Impl().Find(name);
-        return it;
+CRzXMLElementImpl2w::AttrIterator CRzXMLElementImpl2w::AttrFind(const wstring& name) const {
+    constexpr const char* kContext = "CRzXMLElementImpl2w::attr_find()";
+    DOMElement* element = CheckedElement(kContext);
+    return RunGuarded(kContext, kNodePolicy, [&] {
+        attr_iteratorImpl2w position(element);
+        position.Find(name);
+        return HandleAccess::Wrap<AttrIterator>(position);
     });
 }
 
-bool CRzXMLElement2w::attr_empty() const {
-    return !ElementOf(*this, "CRzXMLElementImpl2w::attr_empty()")->hasAttributes();
+bool CRzXMLElementImpl2w::AttrEmpty() const {
+    return !CheckedElement("CRzXMLElementImpl2w::attr_empty()")->hasAttributes();
 }
 
-CRzXMLElement2w::attr_iterator CRzXMLElement2w::attr_erase(attr_iterator first, attr_iterator last) {
-    attr_iterator remaining = attr_begin();
+CRzXMLElementImpl2w::AttrIterator CRzXMLElementImpl2w::AttrErase(const AttrIterator& first,
+                                                                  const AttrIterator& last) const {
+    AttrIterator remaining = AttrBegin();
     // The result: the first position of the list as it was before the removal.
-    attr_iterator result(remaining);
-    const std::int32_t firstIndex = first.Impl(kAttrEraseRangeContext).Index();
-    const std::int32_t lastIndex = last.Impl(kAttrEraseRangeContext).Index();
-    attr_iteratorImpl2w& impl = remaining.Impl();
+    AttrIterator result(remaining);
+    const std::int32_t firstIndex = HandleAccess::IteratorImpl(first, kAttrEraseRangeContext).Index();
+    const std::int32_t lastIndex = HandleAccess::IteratorImpl(last, kAttrEraseRangeContext).Index();
+    attr_iteratorImpl2w& impl = HandleAccess::IteratorImpl(remaining);
     const rzxml_private::ErasedRange range =
         rzxml_private::RangeToErase(firstIndex, lastIndex, impl.Size(), kAttrEraseRangeContext);
     RunGuarded(kAttrEraseContext, kNodePolicy, [&] {
@@ -283,10 +297,62 @@ CRzXMLElement2w::attr_iterator CRzXMLElement2w::attr_erase(attr_iterator first, 
     return result;
 }
 
-CRzXMLElement2w::attr_iterator CRzXMLElement2w::attr_erase(attr_iterator position) {
-    position.Impl(kAttrEraseContext).Erase();
+CRzXMLElementImpl2w::AttrIterator CRzXMLElementImpl2w::AttrErase(AttrIterator position) const {
+    HandleAccess::IteratorImpl(position, kAttrEraseContext).Erase();
     return position;
 }
+
+// ---------------------------------------------------------------------------
+// CRzXMLElement2w: one-line forwards to the element implementation. The
+// handle's implementation may be a plain node one (default construction,
+// assignment through a base-class reference): the element view then holds
+// no element and every operation raises "Node was not initialized".
+
+namespace {
+CRzXMLElementImpl2w ElementView(const CRzXMLElement2w& handle) {
+    DOMNode* node = handle.GetImpl()->GetDOMNode();
+    return CRzXMLElementImpl2w(IsElement(node) ? node : nullptr);
+}
+}  // namespace
+
+using ElementIterator = CRzXMLElement2w::element_iterator;
+using AttrIterator = CRzXMLElement2w::attr_iterator;
+
+wstring CRzXMLElement2w::GetAttribute(const wstring& name) const { return ElementView(*this).GetAttribute(name); }
+void CRzXMLElement2w::SetAttribute(const wstring& name, const wstring& value) {
+    ElementView(*this).SetAttribute(name, value);
+}
+void CRzXMLElement2w::RemoveAttribute(const wstring& name) { ElementView(*this).RemoveAttribute(name); }
+bool CRzXMLElement2w::HasParent() const { return ElementView(*this).HasParent(); }
+// flag: an element of another document is always imported deep.
+CRzXMLElement2w CRzXMLElement2w::AddChildNode(const CRzXMLElement2w& element, bool /*flag*/) {
+    return ElementView(*this).AddChildNode(ElementView(element));
+}
+CRzXMLElement2w CRzXMLElement2w::AddChildNode(const wstring& name) { return ElementView(*this).AddChildNode(name); }
+ElementIterator CRzXMLElement2w::insert(element_iterator position, const CRzXMLElement2w& element, bool /*flag*/) {
+    return ElementView(*this).Insert(position, ElementView(element));
+}
+ElementIterator CRzXMLElement2w::insert(element_iterator position, const wstring& name) {
+    return ElementView(*this).Insert(position, name);
+}
+ElementIterator CRzXMLElement2w::begin() { return ElementView(*this).Begin(); }
+ElementIterator CRzXMLElement2w::end() { return ElementView(*this).End(); }
+ElementIterator CRzXMLElement2w::find(const wstring& name) { return ElementView(*this).Find(name); }
+bool CRzXMLElement2w::empty() const { return ElementView(*this).Empty(); }
+ElementIterator CRzXMLElement2w::erase(element_iterator first, element_iterator last) {
+    return ElementView(*this).Erase(first, last);
+}
+ElementIterator CRzXMLElement2w::erase(element_iterator position) { return ElementView(*this).Erase(position); }
+ElementIterator CRzXMLElement2w::GetParentIterator() { return ElementView(*this).GetParentIterator(); }
+ElementIterator CRzXMLElement2w::GetSiblingIterator() { return ElementView(*this).GetSiblingIterator(); }
+AttrIterator CRzXMLElement2w::attr_begin() { return ElementView(*this).AttrBegin(); }
+AttrIterator CRzXMLElement2w::attr_end() { return ElementView(*this).AttrEnd(); }
+AttrIterator CRzXMLElement2w::attr_find(const wstring& name) { return ElementView(*this).AttrFind(name); }
+bool CRzXMLElement2w::attr_empty() const { return ElementView(*this).AttrEmpty(); }
+AttrIterator CRzXMLElement2w::attr_erase(attr_iterator first, attr_iterator last) {
+    return ElementView(*this).AttrErase(first, last);
+}
+AttrIterator CRzXMLElement2w::attr_erase(attr_iterator position) { return ElementView(*this).AttrErase(position); }
 
 // ---------------------------------------------------------------------------
 // CRzXMLAttr2w

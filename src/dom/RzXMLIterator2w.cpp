@@ -84,7 +84,9 @@ namespace rzi {
 
 element_iteratorImpl2w::element_iteratorImpl2w(DOMNode* parent)
     : currentNode_(nullptr), currentElement_(), index_(0), count_(0) {
-    if (!parent) Raise("element_iteratorImpl2w::element_iteratorImpl2w", kErrorUnknownException, "input parent node is NULL");
+    if (!parent) {
+        Raise("element_iteratorImpl2w::element_iteratorImpl2w", kErrorUnknownException, "input parent node is NULL");
+    }
     parent_ = std::make_unique<CRzXMLElementImpl2w>(parent);
     RunGuarded(kElementBuildContext, kNodePolicy, [&] {
         currentNode_ = FirstElementChild(parent);
@@ -204,7 +206,9 @@ void element_iteratorImpl2w::InsertNode(DOMNode* newChild) {
 
 void element_iteratorImpl2w::Erase() {
     if (count_ == 0) Raise(kElementEraseContext, kErrorIndexOutOfRange, "child element list is empty");
-    if (index_ < 0 || index_ >= count_ || !currentNode_) Raise(kElementEraseContext, kErrorIndexOutOfRange, kOutOfRange);
+    if (index_ < 0 || index_ >= count_ || !currentNode_) {
+        Raise(kElementEraseContext, kErrorIndexOutOfRange, kOutOfRange);
+    }
     RunGuarded(kElementEraseContext, kNodePolicy, [&] {
         DOMNode* removed = currentNode_;
         DOMNode* owner = removed->getParentNode();
@@ -288,177 +292,182 @@ void attr_iteratorImpl2w::RemoveEntry(std::int32_t position) {
 }
 
 // ---------------------------------------------------------------------------
-// CRzXMLElement2w::element_iterator
+// The two iterator handles: one forwarding shape over their implementation
+// types, with each kind's context texts. The texts are exact, required
+// texts that callers and tests check.
+
+namespace {
+
+using rzxml_private::HandleAccess;
+
+template <class Iterator>
+struct IteratorTexts;
+
+template <>
+struct IteratorTexts<CRzXMLElement2w::element_iterator> {
+    using Impl = element_iteratorImpl2w;
+    static constexpr const char* kAdvance = "element_iteratorImpl2w::operator+=()";
+    static constexpr const char* kIndex = "element_iteratorImpl2w::operator[]()";
+    static constexpr const char* kRetreat = "element_iteratorImpl2w::operator-=()";
+    static constexpr const char* kPostIncrement = "element_iteratorImpl2w::operator++(int)";
+    static constexpr const char* kPreIncrement = "element_iteratorImpl2w::operator++()";
+    static constexpr const char* kPostDecrement = "element_iteratorImpl2w::operator--(int)";
+    static constexpr const char* kPreDecrement = "element_iteratorImpl2w::operator--()";
+    static constexpr const char* kEqual = "element_iteratorImpl2w::operator==()";
+    static constexpr const char* kNotEqual = "element_iteratorImpl2w::operator!=()";
+    static constexpr const char* kDereference = kElementDerefContext;
+    static constexpr const char* kArrow = "element_iteratorImpl2w::operator->()";
+};
+
+template <>
+struct IteratorTexts<CRzXMLElement2w::attr_iterator> {
+    using Impl = attr_iteratorImpl2w;
+    static constexpr const char* kAdvance = "attr_iteratorImpl2w::operator+=()";
+    static constexpr const char* kIndex = "attr_iteratorImpl2w::operator[]()";
+    static constexpr const char* kRetreat = "attr_iteratorImpl2w::operator-=()";
+    static constexpr const char* kPostIncrement = "attr_iteratorImpl2w::operator++(int)";
+    static constexpr const char* kPreIncrement = "attr_iteratorImpl2w::operator++()";
+    static constexpr const char* kPostDecrement = "attr_iteratorImpl2w::operator--(int)";
+    static constexpr const char* kPreDecrement = "attr_iteratorImpl2w::operator--()";
+    static constexpr const char* kEqual = "attr_iteratorImpl2w::operator==()";
+    static constexpr const char* kNotEqual = "attr_iteratorImpl2w::operator!=()";
+    static constexpr const char* kDereference = kAttrDerefContext;
+    static constexpr const char* kArrow = "attr_iteratorImpl2w::operator->()";
+};
+
+// Every member of an iterator handle, written once: each checks that the
+// iterator has a position (else "Node was not initialized" with the
+// member's context) and forwards to the implementation object.
+template <class Iterator>
+struct IteratorOps {
+    using Texts = IteratorTexts<Iterator>;
+    using Impl = typename Texts::Impl;
+
+    static Impl& At(const Iterator& it, const char* context) { return HandleAccess::IteratorImpl(it, context); }
+    static Impl* CopyOf(const Iterator& other) {
+        const Impl* impl = HandleAccess::IteratorImplOf(other);
+        return impl ? new Impl(*impl) : nullptr;
+    }
+    static Iterator& Advance(Iterator& it, unsigned long n, const char* context) {
+        At(it, context).Advance(n);
+        return it;
+    }
+    static Iterator& Retreat(Iterator& it, unsigned long n) {
+        At(it, Texts::kRetreat).Retreat(n);
+        return it;
+    }
+    static Iterator& Increment(Iterator& it) {
+        At(it, Texts::kPreIncrement).Increment();
+        return it;
+    }
+    static Iterator& Decrement(Iterator& it) {
+        At(it, Texts::kPreDecrement).Decrement();
+        return it;
+    }
+    static Iterator PostIncrement(Iterator& it) {
+        Impl& impl = At(it, Texts::kPostIncrement);
+        Iterator before(it);
+        impl.Increment();
+        return before;
+    }
+    static Iterator PostDecrement(Iterator& it) {
+        Impl& impl = At(it, Texts::kPostDecrement);
+        Iterator before(it);
+        impl.Decrement();
+        return before;
+    }
+    static bool Equal(const Iterator& a, const Iterator& b, const char* context) {
+        return At(a, context).Equals(At(b, context));
+    }
+    static void Assign(Iterator& it, const Iterator& other) {
+        if (&it == &other) return;
+        std::unique_ptr<Impl> fresh(CopyOf(other));
+        auto*& slot = HandleAccess::IteratorImplSlot(it);
+        delete slot;
+        slot = fresh.release();
+    }
+};
+
+}  // namespace
 
 using ElementIterator = CRzXMLElement2w::element_iterator;
+using ElementOps = IteratorOps<ElementIterator>;
+using ElementTexts = IteratorTexts<ElementIterator>;
+using AttrIterator = CRzXMLElement2w::attr_iterator;
+using AttrOps = IteratorOps<AttrIterator>;
+using AttrTexts = IteratorTexts<AttrIterator>;
 
 ElementIterator::element_iterator() : impl_(nullptr) {}
-
-ElementIterator::element_iterator(const element_iterator& other)
-    : impl_(other.impl_ ? new element_iteratorImpl2w(*other.impl_) : nullptr) {}
-
+ElementIterator::element_iterator(const element_iterator& other) : impl_(ElementOps::CopyOf(other)) {}
 ElementIterator::element_iterator(const CRzXMLElement2w& parent)
     : impl_(new element_iteratorImpl2w(parent.GetImpl()->GetDOMNode())) {}
-
 ElementIterator::element_iterator(const element_iteratorImpl2w& impl) : impl_(new element_iteratorImpl2w(impl)) {}
-
 ElementIterator::~element_iterator() { delete impl_; }
 
 element_iteratorImpl2w& ElementIterator::Impl() const { return *impl_; }
-
 element_iteratorImpl2w& ElementIterator::Impl(const char* context) const {
     if (!impl_) RaiseNotInitialized(context);
     return *impl_;
 }
 
 ElementIterator& ElementIterator::operator+=(unsigned long n) {
-    Impl("element_iteratorImpl2w::operator+=()").Advance(n);
-    return *this;
+    return ElementOps::Advance(*this, n, ElementTexts::kAdvance);
 }
-
 ElementIterator& ElementIterator::operator[](unsigned long n) {
-    Impl("element_iteratorImpl2w::operator[]()").Advance(n);
-    return *this;
+    return ElementOps::Advance(*this, n, ElementTexts::kIndex);
 }
-
-ElementIterator& ElementIterator::operator-=(unsigned long n) {
-    Impl("element_iteratorImpl2w::operator-=()").Retreat(n);
-    return *this;
-}
-
-ElementIterator ElementIterator::operator++(int) {
-    element_iteratorImpl2w& impl = Impl("element_iteratorImpl2w::operator++(int)");
-    element_iterator before(*this);
-    impl.Increment();
-    return before;
-}
-
-ElementIterator& ElementIterator::operator++() {
-    Impl("element_iteratorImpl2w::operator++()").Increment();
-    return *this;
-}
-
-ElementIterator ElementIterator::operator--(int) {
-    element_iteratorImpl2w& impl = Impl("element_iteratorImpl2w::operator--(int)");
-    element_iterator before(*this);
-    impl.Decrement();
-    return before;
-}
-
-ElementIterator& ElementIterator::operator--() {
-    Impl("element_iteratorImpl2w::operator--()").Decrement();
-    return *this;
-}
-
+ElementIterator& ElementIterator::operator-=(unsigned long n) { return ElementOps::Retreat(*this, n); }
+ElementIterator ElementIterator::operator++(int) { return ElementOps::PostIncrement(*this); }
+ElementIterator& ElementIterator::operator++() { return ElementOps::Increment(*this); }
+ElementIterator ElementIterator::operator--(int) { return ElementOps::PostDecrement(*this); }
+ElementIterator& ElementIterator::operator--() { return ElementOps::Decrement(*this); }
 bool ElementIterator::operator==(const element_iterator& other) const {
-    constexpr const char* context = "element_iteratorImpl2w::operator==()";
-    return Impl(context).Equals(other.Impl(context));
+    return ElementOps::Equal(*this, other, ElementTexts::kEqual);
 }
-
 bool ElementIterator::operator!=(const element_iterator& other) const {
-    constexpr const char* context = "element_iteratorImpl2w::operator!=()";
-    return !Impl(context).Equals(other.Impl(context));
+    return !ElementOps::Equal(*this, other, ElementTexts::kNotEqual);
 }
-
 ElementIterator& ElementIterator::operator=(const element_iterator& other) {
-    if (this != &other) {
-        std::unique_ptr<element_iteratorImpl2w> fresh(other.impl_ ? new element_iteratorImpl2w(*other.impl_)
-                                                                  : nullptr);
-        delete impl_;
-        impl_ = fresh.release();
-    }
+    ElementOps::Assign(*this, other);
     return *this;
 }
-
 CRzXMLElement2w& ElementIterator::operator*() { return Impl(kElementDerefContext).Dereference(); }
-
-CRzXMLElement2w* ElementIterator::operator->() {
-    return &Impl("element_iteratorImpl2w::operator->()").Dereference();
-}
-
-// ---------------------------------------------------------------------------
-// CRzXMLElement2w::attr_iterator
-
-using AttrIterator = CRzXMLElement2w::attr_iterator;
+CRzXMLElement2w* ElementIterator::operator->() { return &Impl(ElementTexts::kArrow).Dereference(); }
 
 AttrIterator::attr_iterator() : impl_(nullptr) {}
-
-AttrIterator::attr_iterator(const attr_iterator& other)
-    : impl_(other.impl_ ? new attr_iteratorImpl2w(*other.impl_) : nullptr) {}
-
+AttrIterator::attr_iterator(const attr_iterator& other) : impl_(AttrOps::CopyOf(other)) {}
 AttrIterator::attr_iterator(const CRzXMLElement2w& parent)
     : impl_(new attr_iteratorImpl2w(parent.GetImpl()->GetDOMNode())) {}
-
 AttrIterator::attr_iterator(const attr_iteratorImpl2w& impl) : impl_(new attr_iteratorImpl2w(impl)) {}
-
 AttrIterator::~attr_iterator() { delete impl_; }
 
 attr_iteratorImpl2w& AttrIterator::Impl() const { return *impl_; }
-
 attr_iteratorImpl2w& AttrIterator::Impl(const char* context) const {
     if (!impl_) RaiseNotInitialized(context);
     return *impl_;
 }
 
 AttrIterator& AttrIterator::operator+=(unsigned long n) {
-    Impl("attr_iteratorImpl2w::operator+=()").Advance(n);
-    return *this;
+    return AttrOps::Advance(*this, n, AttrTexts::kAdvance);
 }
-
 AttrIterator& AttrIterator::operator[](unsigned long n) {
-    Impl("attr_iteratorImpl2w::operator[]()").Advance(n);
-    return *this;
+    return AttrOps::Advance(*this, n, AttrTexts::kIndex);
 }
-
-AttrIterator& AttrIterator::operator-=(unsigned long n) {
-    Impl("attr_iteratorImpl2w::operator-=()").Retreat(n);
-    return *this;
-}
-
-AttrIterator AttrIterator::operator++(int) {
-    attr_iteratorImpl2w& impl = Impl("attr_iteratorImpl2w::operator++(int)");
-    attr_iterator before(*this);
-    impl.Increment();
-    return before;
-}
-
-AttrIterator& AttrIterator::operator++() {
-    Impl("attr_iteratorImpl2w::operator++()").Increment();
-    return *this;
-}
-
-AttrIterator AttrIterator::operator--(int) {
-    attr_iteratorImpl2w& impl = Impl("attr_iteratorImpl2w::operator--(int)");
-    attr_iterator before(*this);
-    impl.Decrement();
-    return before;
-}
-
-AttrIterator& AttrIterator::operator--() {
-    Impl("attr_iteratorImpl2w::operator--()").Decrement();
-    return *this;
-}
-
+AttrIterator& AttrIterator::operator-=(unsigned long n) { return AttrOps::Retreat(*this, n); }
+AttrIterator AttrIterator::operator++(int) { return AttrOps::PostIncrement(*this); }
+AttrIterator& AttrIterator::operator++() { return AttrOps::Increment(*this); }
+AttrIterator AttrIterator::operator--(int) { return AttrOps::PostDecrement(*this); }
+AttrIterator& AttrIterator::operator--() { return AttrOps::Decrement(*this); }
 CRzXMLAttr2w& AttrIterator::operator*() { return Impl(kAttrDerefContext).Dereference(); }
-
-CRzXMLAttr2w* AttrIterator::operator->() { return &Impl("attr_iteratorImpl2w::operator->()").Dereference(); }
-
+CRzXMLAttr2w* AttrIterator::operator->() { return &Impl(AttrTexts::kArrow).Dereference(); }
 bool AttrIterator::operator==(const attr_iterator& other) const {
-    constexpr const char* context = "attr_iteratorImpl2w::operator==()";
-    return Impl(context).Equals(other.Impl(context));
+    return AttrOps::Equal(*this, other, AttrTexts::kEqual);
 }
-
 bool AttrIterator::operator!=(const attr_iterator& other) const {
-    constexpr const char* context = "attr_iteratorImpl2w::operator!=()";
-    return !Impl(context).Equals(other.Impl(context));
+    return !AttrOps::Equal(*this, other, AttrTexts::kNotEqual);
 }
-
 AttrIterator& AttrIterator::operator=(const attr_iterator& other) {
-    if (this != &other) {
-        std::unique_ptr<attr_iteratorImpl2w> fresh(other.impl_ ? new attr_iteratorImpl2w(*other.impl_) : nullptr);
-        delete impl_;
-        impl_ = fresh.release();
-    }
+    AttrOps::Assign(*this, other);
     return *this;
 }
 

@@ -27,19 +27,12 @@ using rzxml_private::ImportIfForeign;
 using rzxml_private::kNodePolicy;
 using rzxml_private::Raise;
 using rzxml_private::RaiseNotInitialized;
+using rzxml_private::NodeOp;
 using rzxml_private::RunGuarded;
 using rzxml_private::ToXMLCh;
 using namespace rzxml_private::error_codes;
 
 namespace {
-
-// The frame of every node operation: the binding check outside the guarded
-// region, then the DOM work under the node error rules.
-template <class F>
-decltype(auto) NodeOp(const CRzXMLNodeImpl2w& self, const char* context, F&& work) {
-    self.CheckInitialized(context);
-    return RunGuarded(context, kNodePolicy, std::forward<F>(work));
-}
 
 wstring WriteSubset(const DOMNode* node, bool formatted) {
     rzxml_private::rz_basic_ostringstream<unsigned short> out(std::ios_base::out);

@@ -1,37 +1,43 @@
 // Calls into the cipher component on behalf of the library's objects: a new
 // cipher object keyed with the caller's key runs one operation, and a cipher
-// failure arrives as the library's own exception.
-#ifndef RZXML2_OUTSIDE_RZCIPHERCALL_H
-#define RZXML2_OUTSIDE_RZCIPHERCALL_H
+// failure arrives as the library's own exception (RaiseCipherFailure).
+#ifndef RZXML2_FRAME_RZCIPHERCALL_H
+#define RZXML2_FRAME_RZCIPHERCALL_H
 
 #include <string>
 #include <utility>
 
-#include "frame/RzXMLCh.h"
+#include "frame/RzErrorGuard.h"
 #include "rzi/RzCrypto.h"
-#include "rzi/RzXMLException2.h"
 
 namespace rzxml_private {
 
-// Raises CRzXMLException2w with the cipher exception's context (or
-// contextOverride), code and message.
-[[noreturn]] inline void RaiseCipherFailure(const rzi::CRzCryptoExceptionw& e, const char* contextOverride) {
-    const rzi::wstring context = contextOverride ? Ascii(contextOverride) : e.GetErrorContext();
-    throw rzi::CRzXMLException2w(context.c_str(), e.GetErrorCode(), e.GetErrorMessage().c_str());
+// Runs op(cipher) on a new cipher object keyed with key; what op or the key
+// raises passes unchanged.
+template <class F>
+decltype(auto) CallCipher(const rzi::wstring& key, F&& op) {
+    rzi::CRzAESW cipher;
+    cipher.SetKey(key);
+    return std::forward<F>(op)(cipher);
 }
 
-// Runs op(cipher) on a new cipher object keyed with key. A
-// CRzCryptoExceptionw becomes CRzXMLException2w (see RaiseCipherFailure);
-// every other exception passes unchanged.
+// CallCipher where a cipher failure becomes CRzXMLException2w with the
+// cipher's context (or contextOverride); every other exception passes
+// unchanged.
 template <class F>
 decltype(auto) WithCipher(const rzi::wstring& key, F&& op, const char* contextOverride = nullptr) {
     try {
-        rzi::CRzAESW cipher;
-        cipher.SetKey(key);
-        return std::forward<F>(op)(cipher);
+        return CallCipher(key, std::forward<F>(op));
     } catch (const rzi::CRzCryptoExceptionw& e) {
         RaiseCipherFailure(e, contextOverride);
     }
+}
+
+// CallCipher under the node operations' error rules: a cipher failure keeps
+// the cipher's context, anything else unexpected is named by context.
+template <class F>
+decltype(auto) GuardedCipherCall(const char* context, const rzi::wstring& key, F&& op) {
+    return RunGuarded(context, kNodePolicy, [&]() -> decltype(auto) { return CallCipher(key, std::forward<F>(op)); });
 }
 
 // The text of cipherText under key; empty cipher text is the empty text and

@@ -44,7 +44,7 @@ void ConvertCurrentException(const char* context, const ErrorPolicy& policy) {
             policy.xmlCode == ErrorPolicy::kEngineCode ? static_cast<unsigned long>(e.getCode()) : policy.xmlCode;
         Throw(Ascii(context), code, Ascii(policy.xmlMessagePrefix) + FromXMLCh(e.getMessage()));
     } catch (const rzi::CRzCryptoExceptionw& e) {
-        Throw(e.GetErrorContext(), e.GetErrorCode(), e.GetErrorMessage());
+        RaiseCipherFailure(e);
     } catch (...) {
         ThrowOther(context, policy);
     }
@@ -52,6 +52,10 @@ void ConvertCurrentException(const char* context, const ErrorPolicy& policy) {
 
 void Raise(const char* context, unsigned long code, const char* message) {
     Throw(Ascii(context), code, Ascii(message));
+}
+
+void RaiseCipherFailure(const rzi::CRzCryptoExceptionw& e, const char* contextOverride) {
+    Throw(contextOverride ? Ascii(contextOverride) : e.GetErrorContext(), e.GetErrorCode(), e.GetErrorMessage());
 }
 
 void RaiseNotInitialized(const char* context) { Raise(context, kErrorNotInitialized, "Node was not initialized"); }

@@ -22,6 +22,10 @@
 #include "frame/RzErrorCodes.h"
 #include "rzi/RzXMLException2.h"
 
+namespace rzi {
+class CRzCryptoExceptionw;
+}
+
 namespace rzxml_private {
 
 // How one operation converts what leaves its guarded region. Built from a
@@ -96,6 +100,10 @@ decltype(auto) RunGuarded(const char* context, const ErrorPolicy& policy, F&& f)
 
 // Raises CRzXMLException2w(context, code, message) with ASCII texts.
 [[noreturn]] void Raise(const char* context, unsigned long code, const char* message);
+
+// The one rule for a cipher failure: CRzXMLException2w with the cipher
+// exception's context (or contextOverride), code and message.
+[[noreturn]] void RaiseCipherFailure(const rzi::CRzCryptoExceptionw& e, const char* contextOverride = nullptr);
 
 // Raises (context, kErrorNotInitialized, "Node was not initialized"): the
 // error of every operation on a handle that holds no node.
