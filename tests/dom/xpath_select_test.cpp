@@ -1,9 +1,14 @@
 // XPath selection: results, order, namespaces, node kinds and errors. Each
 // case runs through the node handles and through the Xalan evaluator alone,
 // so that both routes are held to the same results.
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "dom/RzXPath.h"
+#include "dom/RzXPathNumber.h"
 #include "dom_test_support.h"
 
 namespace domtest {
@@ -216,6 +221,97 @@ TEST_F(XPathTest, DetachedNodesAreSelectedFrom) {
     EXPECT_EQ(Describe(root.SelectNodes(W(u"a[@id='3'] | b/* | a[@id='1']"))),
               (std::vector<std::string>{kA1, kC4, kA3}));
     EXPECT_EQ(Describe(root.SelectNodes(W(u"(a | b)[@id > 1]"))), (std::vector<std::string>{kB2, kA3}));
+}
+
+// Numbers the processor cannot turn into text (1E89 and more, 1E88 and
+// more below zero) once aborted the process from inside its conversion,
+// whether they came from a literal, from arithmetic or from the document.
+// Each route now raises 1010; numbers in range convert exactly as before.
+class XPathNumberTest : public DomTest {
+protected:
+    // "1" followed by zeros: 10^zeros.
+    static std::string Power(std::size_t zeros) { return "1" + std::string(zeros, '0'); }
+    void SetUp() override { doc.LoadXML(W("<r><v>" + Power(100) + "</v><w>2</w></r>")); }
+};
+
+TEST_F(XPathNumberTest, NumbersTooLargeToConvertRaise1010OnEveryRoute) {
+    const std::string e50 = Power(50), e88 = Power(88);
+    const std::string expressions[] = {
+        "/r[" + Power(89) + "]",                               // literals, converted while compiling
+        "/r[" + Power(100) + "]",
+        "/r[" + Power(307) + "]",
+        "/r[w = " + Power(120) + "]",
+        "/r[string(" + e50 + " * " + e50 + ") = 'x']",         // computed, string()
+        "/r[string-length(" + e50 + " * " + e50 + ") > 0]",    // converted straight into a counter
+        "/r[concat(-" + e88 + ", '') = 'x']",                  // below zero the limit is 1E88
+        "/r[contains(number(v), '1')]",                        // from the document
+        "/r[string(sum(v | w)) = 'x']",
+        "/r[starts-with(v * 1, '1')]",
+        "/r[translate(v div 0.5, '0', 'x') = 'x']",
+        "id(" + e50 + " * " + e50 + ")",                       // a node-set result
+        "/r[v = string(" + e50 + " * " + e50 + ")]",           // a comparison with the converted number
+    };
+    for (const std::string& expression : expressions) {
+        EXPECT_TRUE(RaisesXML([&] { doc.SelectNodes(W(expression)); }, kErrorInvalidNode,
+                              "CRzXMLNodeImpl2w::SelectNodes()", rzxml_private::kNumberTooLargeMessage))
+            << expression;
+        EXPECT_TRUE(RaisesXML([&] { doc.SelectSingleNode(W(expression)); }, kErrorInvalidNode,
+                              "CRzXMLNodeImpl2w::SelectNodes()", rzxml_private::kNumberTooLargeMessage))
+            << expression;
+    }
+    // The document is usable afterwards.
+    EXPECT_EQ(doc.SelectNodes(W(u"/r/w")).size(), 1u);
+}
+
+TEST_F(XPathNumberTest, NumbersInRangeConvertAsTheProcessorDoes) {
+    const std::string e87 = Power(87), e88 = Power(88);
+    // What the processor writes for a large integral number: every digit of the double.
+    const auto digits = [](double value) {
+        char text[400];
+        std::snprintf(text, sizeof text, "%.0f", value);
+        return std::string(text);
+    };
+    const struct {
+        std::string expression;
+        bool selectsRoot;
+    } cases[] = {
+        {"/r[" + e88 + "]", false},  // position 1E88: nothing
+        {"/r[string(" + e88 + ") = '" + digits(1e88) + "']", true},
+        {"/r[string(-" + e87 + ") = '" + digits(-1e87) + "']", true},
+        {"/r[string(1 div 3) = '0.3333333333333333']", true},
+        {"/r[string(0.5 * 3) = '1.5']", true},
+        // Numbers past the largest double are infinite, which converts.
+        {"/r[string(" + Power(400) + ") = 'Infinity']", true},
+        {"/r[string(-1 div 0) = '-Infinity']", true},
+        {"/r[string(number('x')) = 'NaN']", true},
+        // Comparisons of large numbers compare numbers: nothing is converted.
+        {"/r[v > " + Power(50) + "]", true},
+        {"/r[v * 1 = number(v)]", true},
+        {"/r[v = " + Power(50) + " * " + Power(50) + "]", false},
+    };
+    for (const auto& c : cases) {
+        try {
+            EXPECT_EQ(doc.SelectNodes(W(c.expression)).size(), c.selectsRoot ? 1u : 0u) << c.expression;
+        } catch (const CRzXMLException2w& e) {
+            ADD_FAILURE() << c.expression << ": " << N(e.GetErrorMessage());
+        }
+    }
+}
+
+TEST(XPathNumberLimit, IsThatOfTheProcessorsConversion) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double value;
+        bool formattable;
+    } cases[] = {
+        {0.0, true},          {-0.0, true},         {inf, true},         {-inf, true},
+        {std::nan(""), true}, {9.99e88, true},      {1e89, false},       {-9.99e87, true},
+        {-1e88, false},       {1.7e308, false},     {-1.7e308, false},   {1e-300, true},
+        {std::nextafter(1e89, 0.0), true},          {std::nextafter(-1e88, 0.0), true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(rzxml_private::IsFormattableNumber(c.value), c.formattable) << c.value;
+    }
 }
 
 }  // namespace
