@@ -188,7 +188,7 @@ TEST(CreateNodes, TakesTheFirstMatchOnly) {
 
 TEST(CreateNodes, AbsolutePathWithAnotherRootNameIsRefused) {
     CRzXMLData2w store(W(u"<Config><Server name=\"a\"/></Config>"));
-    EXPECT_TRUE(Raises([&] { store.CreateNodes(W(u"/Other/Log")); }, kErrorPath, "CRzXMLDataImpl2w::CreateNodes()",
+    EXPECT_TRUE(RaisesXML([&] { store.CreateNodes(W(u"/Other/Log")); }, kErrorPath, "CRzXMLDataImpl2w::CreateNodes()",
                        "Invalid Path:  Node not found"));
     EXPECT_EQ(Text(store), "<Config><Server name=\"a\"/></Config>");
 }
@@ -196,7 +196,7 @@ TEST(CreateNodes, AbsolutePathWithAnotherRootNameIsRefused) {
 TEST(CreateNodes, UnclosedBracketIsRefusedBeforeAnythingIsBuilt) {
     CRzXMLData2w store(W(u"<r/>"));
     for (const char16_t* path : {u"e[k='v'", u"a/e[k='v'/b", u"a[x='1'][y"}) {
-        EXPECT_TRUE(Raises([&] { store.CreateNodes(W(path)); }, kErrorPath, "CRzXMLDataImpl2w::CreateNodes()",
+        EXPECT_TRUE(RaisesXML([&] { store.CreateNodes(W(path)); }, kErrorPath, "CRzXMLDataImpl2w::CreateNodes()",
                            "Invalid Path:  Node not found"))
             << N(W(path));
     }
@@ -217,13 +217,13 @@ TEST(CreateNodes, InvalidNamesFailInTheDocumentAndKeepWhatWasBuilt) {
 
 TEST(CreateNodes, RelativePathNeedsTheCursor) {
     CRzXMLData2w noRoot;
-    EXPECT_TRUE(Raises([&] { noRoot.CreateNodes(W(u"a/b")); }, kErrorPath, "CRzXMLDataImpl2w::CreateNodes()",
+    EXPECT_TRUE(RaisesXML([&] { noRoot.CreateNodes(W(u"a/b")); }, kErrorPath, "CRzXMLDataImpl2w::CreateNodes()",
                        "Cursor not Initialized"));
     EXPECT_EQ(noRoot.HasRoot(), 0);
 
     CRzXMLData2w emptied(W(u"<r/>"));
     datatest::EmptyTheCursor(emptied);
-    EXPECT_TRUE(Raises([&] { emptied.CreateNodes(W(u"a")); }, kErrorPath, "CRzXMLDataImpl2w::CreateNodes()",
+    EXPECT_TRUE(RaisesXML([&] { emptied.CreateNodes(W(u"a")); }, kErrorPath, "CRzXMLDataImpl2w::CreateNodes()",
                        "Cursor not Initialized"));
     // An absolute path does not need the cursor.
     emptied.CreateNodes(W(u"/r/a"));
@@ -233,7 +233,7 @@ TEST(CreateNodes, RelativePathNeedsTheCursor) {
 TEST(CreateNodes, RelativePathFromANodeThatIsNoElementIsRefused) {
     CRzXMLData2w store(W(u"<r>t</r>"));
     store.SetCursor(store.GetCursor().GetFirstChild());
-    EXPECT_TRUE(Raises([&] { store.CreateNodes(W(u"a")); }, kErrorPath, "CRzXMLDataImpl2w::CreateNodes()",
+    EXPECT_TRUE(RaisesXML([&] { store.CreateNodes(W(u"a")); }, kErrorPath, "CRzXMLDataImpl2w::CreateNodes()",
                        "Invalid Path:  Node not found"));
     EXPECT_EQ(Text(store), "<r>t</r>");
 }
@@ -241,7 +241,7 @@ TEST(CreateNodes, RelativePathFromANodeThatIsNoElementIsRefused) {
 TEST(CreateNodes, AbsolutePathOnAStoreWithRootButNoElementIsRefused) {
     CRzXMLData2w store;
     EXPECT_EQ(store.SetDocument(rzi::CRzXMLData2w().GetCRzXMLData2wImpl()->GetDocument()), 1);
-    EXPECT_TRUE(Raises([&] { store.CreateNodes(W(u"/a")); }, kErrorPath, "CRzXMLDataImpl2w::CreateNodes()",
+    EXPECT_TRUE(RaisesXML([&] { store.CreateNodes(W(u"/a")); }, kErrorPath, "CRzXMLDataImpl2w::CreateNodes()",
                        "Invalid Path:  Node not found"));
 }
 

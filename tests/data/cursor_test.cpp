@@ -42,7 +42,7 @@ TEST(CursorMoves, OnAStoreWithoutRootAllFail) {
     EXPECT_EQ(store.CursorTo(W(u"/a")), 0);
     EXPECT_TRUE(store.GetPath().empty());
     EXPECT_TRUE(store.GetNodeAtCursor().empty());
-    EXPECT_TRUE(Raises([&] { store.GetCursor(); }, kErrorCursorNull, "CRzXMLDataImpl2w::GetCursor", "cursor is NULL"));
+    EXPECT_TRUE(RaisesXML([&] { store.GetCursor(); }, kErrorCursorNull, "CRzXMLDataImpl2w::GetCursor", "cursor is NULL"));
 }
 
 TEST(CursorMoves, CursorToFailsWithoutMoving) {
@@ -70,7 +70,7 @@ TEST(CursorMoves, ParentClimbsToTheDocumentAndThenToNothing) {
     EXPECT_EQ(store.CursorToFirstChild(), 0);
     EXPECT_TRUE(store.GetPath().empty());
     EXPECT_TRUE(store.GetNodeAtCursor().empty());
-    EXPECT_TRUE(Raises([&] { store.GetCursor(); }, kErrorCursorNull, "CRzXMLDataImpl2w::GetCursor", "cursor is NULL"));
+    EXPECT_TRUE(RaisesXML([&] { store.GetCursor(); }, kErrorCursorNull, "CRzXMLDataImpl2w::GetCursor", "cursor is NULL"));
     EXPECT_EQ(store.CursorToRoot(), 1);
     EXPECT_EQ(N(store.GetPath()), "/a");
 }
@@ -177,14 +177,14 @@ TEST(SetCursor, Errors) {
     CRzXMLData2w store(W(u"<a><b/></a>"));
     store.CursorToFirstChild();
     CRzXMLData2w other(W(u"<a><b/></a>"));
-    EXPECT_TRUE(Raises([&] { store.SetCursor(other.GetCursor()); }, kErrorForeignNode, "CRzXMLDataImpl2w::SetCursor",
+    EXPECT_TRUE(RaisesXML([&] { store.SetCursor(other.GetCursor()); }, kErrorForeignNode, "CRzXMLDataImpl2w::SetCursor",
                        "input node must be from the same DOM document"));
     rzi::CRzXMLDocument2w copy = store.GetDocument();
-    EXPECT_TRUE(Raises([&] { store.SetCursor(copy.GetDocumentElement()); }, kErrorForeignNode, "CRzXMLDataImpl2w::SetCursor",
+    EXPECT_TRUE(RaisesXML([&] { store.SetCursor(copy.GetDocumentElement()); }, kErrorForeignNode, "CRzXMLDataImpl2w::SetCursor",
                        "input node must be from the same DOM document"));
     const rzi::CRzXMLNode2w nothing = store.GetCursor().GetFirstChild();
     ASSERT_TRUE(nothing == 0);
-    EXPECT_TRUE(Raises([&] { store.SetCursor(nothing); }, kErrorCursorNull, "CRzXMLDataImpl2w::SetCursor",
+    EXPECT_TRUE(RaisesXML([&] { store.SetCursor(nothing); }, kErrorCursorNull, "CRzXMLDataImpl2w::SetCursor",
                        "input node is NULL"));
     EXPECT_EQ(N(store.GetPath()), "/a/b");
 }
@@ -196,7 +196,7 @@ TEST(SetCursor, OnAStoreWithoutCursorMakesTheCursor) {
     EXPECT_TRUE(store.GetCursor() == own);
     CRzXMLData2w other(W(u"<z/>"));
     CRzXMLData2w fresh;
-    EXPECT_TRUE(Raises([&] { fresh.SetCursor(other.GetCursor()); }, kErrorForeignNode, "CRzXMLDataImpl2w::SetCursor",
+    EXPECT_TRUE(RaisesXML([&] { fresh.SetCursor(other.GetCursor()); }, kErrorForeignNode, "CRzXMLDataImpl2w::SetCursor",
                        "input node must be from the same DOM document"));
     EXPECT_TRUE(RaisesCode([&] { fresh.GetCursor(); }, kErrorCursorNull));
 

@@ -19,6 +19,8 @@ using rzi::wstring;
 using rztest::N;
 using rztest::RaisesCode;
 using rztest::RaisesLibraryError;
+using rztest::RaisesNotInitialized;
+using rztest::RaisesXML;
 using rztest::W;
 
 // The compact text of the store's whole document.
@@ -32,14 +34,6 @@ inline std::string Text(const rzi::CRzXMLDataImpl2w& store) {
     wstring text;
     store.GetSubset(text, W(u"/"));
     return N(text);
-}
-
-// Success when action raises CRzXMLException2w with exactly this code,
-// context and message (and an empty detail).
-template <class F>
-::testing::AssertionResult Raises(F&& action, unsigned long code, const std::string& context,
-                                  const std::string& message) {
-    return rztest::RaisesXML(std::forward<F>(action), code, context, message);
 }
 
 // A store whose cursor handle exists but holds no node: placed on the

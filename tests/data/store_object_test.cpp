@@ -58,7 +58,7 @@ TEST(Assignment, ThroughTheStoreReplacesTheImplementation) {
 TEST(Assignment, BetweenImplementationsNeedsARoot) {
     CRzXMLDataImpl2w target(W(u"<t/>"));
     CRzXMLDataImpl2w noRoot;
-    EXPECT_TRUE(Raises([&] { target = noRoot; }, kErrorNoRhsRoot, "CRzXMLDataImpl::operator= ()",
+    EXPECT_TRUE(RaisesXML([&] { target = noRoot; }, kErrorNoRhsRoot, "CRzXMLDataImpl::operator= ()",
                        "Error getting RHS Root Element"));
     EXPECT_EQ(Text(target), "<t/>");
     EXPECT_EQ(N(target.GetPath()), "/t");
@@ -127,13 +127,13 @@ TEST(Documents, SetDocumentWithoutElementLeavesAnEmptyCursor) {
     const rzi::CRzXMLDocument2w blank;
     EXPECT_EQ(store.SetDocument(blank), 1);
     EXPECT_EQ(store.HasRoot(), 1);
-    EXPECT_TRUE(Raises([&] { store.GetCursor(); }, kErrorCursorNull, "CRzXMLDataImpl2w::GetCursor", "cursor is NULL"));
+    EXPECT_TRUE(RaisesXML([&] { store.GetCursor(); }, kErrorCursorNull, "CRzXMLDataImpl2w::GetCursor", "cursor is NULL"));
     EXPECT_TRUE(store.GetPath().empty());
     EXPECT_EQ(store.CursorToFirstChild(), 0);
     // Adding a root is refused (the store has its root flag); appending
     // text below an empty cursor is refused as well.
     EXPECT_TRUE(RaisesCode([&] { store.AddRootNode(W(u"r")); }, kErrorRootExists));
-    EXPECT_TRUE(Raises([&] { store.AppendSubset(W(u"<r/>"), W(u"")); }, kErrorPath, "CRzXMLDataImpl2w::AppendSubset",
+    EXPECT_TRUE(RaisesXML([&] { store.AppendSubset(W(u"<r/>"), W(u"")); }, kErrorPath, "CRzXMLDataImpl2w::AppendSubset",
                        "Cursor not Initialized"));
 }
 

@@ -31,9 +31,9 @@ TEST(Subsets, CompactAndFormattedTextOfTheSelectedNode) {
 TEST(Subsets, ErrorsAndStoresWithoutRoot) {
     CRzXMLData2w store(W(u"<a/>"));
     wstring text = W(u"kept");
-    EXPECT_TRUE(Raises([&] { store.GetSubset(text, W(u"nosuch")); }, kErrorPath, "CRzXMLDataImpl2w::GetSubset",
+    EXPECT_TRUE(RaisesXML([&] { store.GetSubset(text, W(u"nosuch")); }, kErrorPath, "CRzXMLDataImpl2w::GetSubset",
                        "Path not found"));
-    EXPECT_TRUE(Raises([&] { store.GetFormattedSubset(text, W(u"nosuch")); }, kErrorPath,
+    EXPECT_TRUE(RaisesXML([&] { store.GetFormattedSubset(text, W(u"nosuch")); }, kErrorPath,
                        "CRzXMLDataImpl2w::GetFormattedSubset", "Path not found"));
     CRzXMLData2w noRoot;
     noRoot.GetSubset(text, W(u""));
@@ -53,7 +53,7 @@ TEST(Subsets, AppendTextFillsAnEmptyStoreThenAppendsUnderTheCursor) {
     store.AppendSubset(W(u"<t>1</t>"), W(u"s"));
     EXPECT_EQ(Text(store), "<r><s><t>1</t></s></r>");
     EXPECT_TRUE(RaisesCode([&] { store.AppendSubset(W(u"<bad"), W(u"")); }, kErrorParse));
-    EXPECT_TRUE(Raises([&] { store.AppendSubset(W(u"<u/>"), W(u"nosuch")); }, kErrorPath,
+    EXPECT_TRUE(RaisesXML([&] { store.AppendSubset(W(u"<u/>"), W(u"nosuch")); }, kErrorPath,
                        "CRzXMLDataImpl2w::GetElementFromXPath", "Path not found"));
     EXPECT_EQ(Text(store), "<r><s><t>1</t></s></r>");
 
@@ -62,7 +62,7 @@ TEST(Subsets, AppendTextFillsAnEmptyStoreThenAppendsUnderTheCursor) {
     EXPECT_EQ(failed.HasRoot(), 0);
 
     datatest::EmptyTheCursor(store);
-    EXPECT_TRUE(Raises([&] { store.AppendSubset(W(u"<u/>"), W(u"")); }, kErrorPath, "CRzXMLDataImpl2w::AppendSubset",
+    EXPECT_TRUE(RaisesXML([&] { store.AppendSubset(W(u"<u/>"), W(u"")); }, kErrorPath, "CRzXMLDataImpl2w::AppendSubset",
                        "Cursor not Initialized"));
 }
 
@@ -101,7 +101,7 @@ TEST(Subsets, GetSubsetIntoAnotherStore) {
     EXPECT_EQ(N(target.GetPath()), "/b");
     store.GetSubset(target, W(u"b/c"));
     EXPECT_EQ(Text(target), "<b k=\"1\"><c/><c/></b>");
-    EXPECT_TRUE(Raises([&] { store.GetSubset(target, W(u"nosuch")); }, kErrorPath, "CRzXMLDataImpl2w::GetSubset",
+    EXPECT_TRUE(RaisesXML([&] { store.GetSubset(target, W(u"nosuch")); }, kErrorPath, "CRzXMLDataImpl2w::GetSubset",
                        "Path not found"));
     // From a store without root the empty text reaches the target's parser.
     CRzXMLData2w noRoot;
@@ -144,10 +144,10 @@ TEST_P(MarkupItems, AddUnderThePathOrTheCursor) {
     c.add(store, W(u""));
     EXPECT_EQ(Text(store), std::string("<a><b>") + c.written + "</b>" + c.written + "</a>");
     for (const char16_t* path : {u"nosuch", u"b/text()"}) {
-        EXPECT_TRUE(Raises([&] { c.add(store, W(path)); }, kErrorPath, c.context, "Path not found"));
+        EXPECT_TRUE(RaisesXML([&] { c.add(store, W(path)); }, kErrorPath, c.context, "Path not found"));
     }
     CRzXMLData2w noRoot;
-    EXPECT_TRUE(Raises([&] { c.add(noRoot, W(u"/a")); }, kErrorPath, c.context, "Path not found"));
+    EXPECT_TRUE(RaisesXML([&] { c.add(noRoot, W(u"/a")); }, kErrorPath, c.context, "Path not found"));
 }
 
 TEST_P(MarkupItems, WithoutCursor) {
@@ -212,28 +212,28 @@ TEST(MarkupItems, RemoveTheFirstItemOfItsKind) {
 TEST(MarkupItems, ReadAndRemoveErrorsAndMissingCursor) {
     CRzXMLData2w store(W(u"<a/>"));
     wstring a, b;
-    EXPECT_TRUE(Raises([&] { store.GetProcessingInstruction(a, b, W(u"nosuch")); }, kErrorPath,
+    EXPECT_TRUE(RaisesXML([&] { store.GetProcessingInstruction(a, b, W(u"nosuch")); }, kErrorPath,
                        "CRzXMLDataImpl2w::GetProcessingInstruction", "Path not found"));
-    EXPECT_TRUE(Raises([&] { store.GetComment(a, W(u"nosuch")); }, kErrorPath, "CRzXMLDataImpl2w::GetElementFromXPath",
+    EXPECT_TRUE(RaisesXML([&] { store.GetComment(a, W(u"nosuch")); }, kErrorPath, "CRzXMLDataImpl2w::GetElementFromXPath",
                        "Path not found"));
-    EXPECT_TRUE(Raises([&] { store.RemoveCDATA(W(u"nosuch")); }, kErrorPath, "CRzXMLDataImpl2w::GetElementFromXPath",
+    EXPECT_TRUE(RaisesXML([&] { store.RemoveCDATA(W(u"nosuch")); }, kErrorPath, "CRzXMLDataImpl2w::GetElementFromXPath",
                        "Path not found"));
 
     CRzXMLData2w noRoot;
-    EXPECT_TRUE(Raises([&] { noRoot.GetCDATA(a, W(u"/a")); }, kErrorPath, "CRzXMLDataImpl2w::GetCDATA",
+    EXPECT_TRUE(RaisesXML([&] { noRoot.GetCDATA(a, W(u"/a")); }, kErrorPath, "CRzXMLDataImpl2w::GetCDATA",
                        "Path not found"));
-    EXPECT_TRUE(Raises([&] { noRoot.GetProcessingInstruction(a, b, W(u"/a")); }, kErrorPath,
+    EXPECT_TRUE(RaisesXML([&] { noRoot.GetProcessingInstruction(a, b, W(u"/a")); }, kErrorPath,
                        "CRzXMLDataImpl2w::GetProcessingInstruction", "Path not found"));
     a = b = W(u"kept");
     noRoot.GetProcessingInstruction(a, b, W(u""));
     noRoot.GetComment(a, W(u""));
     noRoot.GetCDATA(b, W(u""));
     EXPECT_EQ(N(a + b), "keptkept");
-    EXPECT_TRUE(Raises([&] { noRoot.RemoveProcessingInstruction(W(u"t"), W(u"")); }, kErrorPath,
+    EXPECT_TRUE(RaisesXML([&] { noRoot.RemoveProcessingInstruction(W(u"t"), W(u"")); }, kErrorPath,
                        "CRzXMLDataImpl2w::RemoveProcessingInstruction", "Cursor not Initialized"));
-    EXPECT_TRUE(Raises([&] { noRoot.RemoveComment(W(u"")); }, kErrorPath, "CRzXMLDataImpl2w::RemoveComment",
+    EXPECT_TRUE(RaisesXML([&] { noRoot.RemoveComment(W(u"")); }, kErrorPath, "CRzXMLDataImpl2w::RemoveComment",
                        "Cursor not Initialized"));
-    EXPECT_TRUE(Raises([&] { noRoot.RemoveCDATA(W(u"")); }, kErrorPath, "CRzXMLDataImpl2w::RemoveCDATA",
+    EXPECT_TRUE(RaisesXML([&] { noRoot.RemoveCDATA(W(u"")); }, kErrorPath, "CRzXMLDataImpl2w::RemoveCDATA",
                        "Cursor not Initialized"));
 }
 
@@ -288,9 +288,9 @@ TEST_F(StoreFiles, OverwriteRulesAndFailures) {
     CRzXMLData2w first(W(u"<first/>"));
     first.WriteToFile(W(file), 0);
     CRzXMLData2w second(W(u"<second/>"));
-    EXPECT_TRUE(Raises([&] { second.WriteToFile(W(file), 0); }, kErrorFileExists, "CRzXMLDataImpl::WriteToFile",
+    EXPECT_TRUE(RaisesXML([&] { second.WriteToFile(W(file), 0); }, kErrorFileExists, "CRzXMLDataImpl::WriteToFile",
                        "File already exists"));
-    EXPECT_TRUE(Raises([&] { second.WriteToFileBinary(W(file), 0); }, kErrorFileExists, "CRzXMLDataImpl::WriteToFile",
+    EXPECT_TRUE(RaisesXML([&] { second.WriteToFileBinary(W(file), 0); }, kErrorFileExists, "CRzXMLDataImpl::WriteToFile",
                        "File already exists"));
     EXPECT_EQ(Contents(file), "<?xml version='1.0' encoding='utf-8'?><first/>");
     second.WriteToFile(W(file), 1);

@@ -17,7 +17,7 @@ TEST(AddRootNode, GivesTheStoreItsRootOnce) {
     store.AddRootNode(W(u"a"));
     EXPECT_EQ(store.HasRoot(), 1);
     EXPECT_EQ(N(store.GetNodeAtCursor()), "a");
-    EXPECT_TRUE(Raises([&] { store.AddRootNode(W(u"b")); }, kErrorRootExists, "CRzXMLDataImpl2w::AddRootNode()",
+    EXPECT_TRUE(RaisesXML([&] { store.AddRootNode(W(u"b")); }, kErrorRootExists, "CRzXMLDataImpl2w::AddRootNode()",
                        "Root node already exists"));
     EXPECT_EQ(Text(store), "<a/>");
 }
@@ -53,15 +53,15 @@ class AddElementErrors : public ::testing::TestWithParam<AddElementCase> {};
 TEST_P(AddElementErrors, WithoutCursorAndWithoutTarget) {
     const AddElementCase& c = GetParam();
     CRzXMLData2w noRoot;
-    EXPECT_TRUE(Raises([&] { c.call(noRoot, W(u"")); }, kErrorPositionMissing, c.noCursorContext, "Position does not exist"));
-    EXPECT_TRUE(Raises([&] { c.call(noRoot, W(u"/x")); }, kErrorPositionMissing, c.noCursorContext, "Position does not exist"));
+    EXPECT_TRUE(RaisesXML([&] { c.call(noRoot, W(u"")); }, kErrorPositionMissing, c.noCursorContext, "Position does not exist"));
+    EXPECT_TRUE(RaisesXML([&] { c.call(noRoot, W(u"/x")); }, kErrorPositionMissing, c.noCursorContext, "Position does not exist"));
     CRzXMLData2w emptied(W(u"<a/>"));
     datatest::EmptyTheCursor(emptied);
-    EXPECT_TRUE(Raises([&] { c.call(emptied, W(u"")); }, kErrorPositionMissing, c.noCursorContext, "Position does not exist"));
+    EXPECT_TRUE(RaisesXML([&] { c.call(emptied, W(u"")); }, kErrorPositionMissing, c.noCursorContext, "Position does not exist"));
 
     CRzXMLData2w store(W(u"<a k=\"1\"><b/>t</a>"));
     for (const char16_t* path : {u"nosuch", u"@k", u"text()"}) {
-        EXPECT_TRUE(Raises([&] { c.call(store, W(path)); }, kErrorPath, c.notFoundContext, "Path not found")) << N(W(path));
+        EXPECT_TRUE(RaisesXML([&] { c.call(store, W(path)); }, kErrorPath, c.notFoundContext, "Path not found")) << N(W(path));
     }
     EXPECT_EQ(Text(store), "<a k=\"1\"><b/>t</a>");
 }
@@ -137,7 +137,7 @@ TEST(RemoveData, RemovingALeadingCommentKeepsTheRoot) {
 
 TEST(RemoveData, Errors) {
     CRzXMLData2w store(W(u"<a k=\"1\"/>"));
-    EXPECT_TRUE(Raises([&] { store.RemoveData(W(u"nosuch")); }, kErrorPath, "CRzXMLDataImpl2w::RemoveData",
+    EXPECT_TRUE(RaisesXML([&] { store.RemoveData(W(u"nosuch")); }, kErrorPath, "CRzXMLDataImpl2w::RemoveData",
                        "Path not found"));
     // An attribute has no parent node.
     EXPECT_TRUE(RaisesCode([&] { store.RemoveData(W(u"@k")); }, kErrorNotInitialized));
@@ -146,9 +146,9 @@ TEST(RemoveData, Errors) {
     noRoot.RemoveData(W(u"/x"));
     EXPECT_EQ(noRoot.HasRoot(), 0);
     datatest::EmptyTheCursor(store);
-    EXPECT_TRUE(Raises([&] { store.RemoveData(W(u"")); }, kErrorPath, "CRzXMLDataImpl2w::RemoveData",
+    EXPECT_TRUE(RaisesXML([&] { store.RemoveData(W(u"")); }, kErrorPath, "CRzXMLDataImpl2w::RemoveData",
                        "Cursor not Initialized"));
-    EXPECT_TRUE(Raises([&] { store.RemoveData(W(u"/a")); }, kErrorPath, "CRzXMLDataImpl2w::RemoveData",
+    EXPECT_TRUE(RaisesXML([&] { store.RemoveData(W(u"/a")); }, kErrorPath, "CRzXMLDataImpl2w::RemoveData",
                        "Path not found"));
     EXPECT_EQ(store.HasRoot(), 1);
 }
@@ -159,18 +159,18 @@ TEST(RemoveAttr, ByPathAndAtTheCursor) {
     store.RemoveAttr(W(u"absent"), W(u"b"));
     store.RemoveAttr(W(u"k"), W(u""));
     EXPECT_EQ(Text(store), "<a><b/></a>");
-    EXPECT_TRUE(Raises([&] { store.RemoveAttr(W(u"k"), W(u"nosuch")); }, kErrorPath,
+    EXPECT_TRUE(RaisesXML([&] { store.RemoveAttr(W(u"k"), W(u"nosuch")); }, kErrorPath,
                        "CRzXMLDataImpl2w::GetElementFromXPath", "Path not found"));
     CRzXMLData2w noRoot;
-    EXPECT_TRUE(Raises([&] { noRoot.RemoveAttr(W(u"k"), W(u"")); }, kErrorPath, "CRzXMLDataImpl2w::RemoveAttr",
+    EXPECT_TRUE(RaisesXML([&] { noRoot.RemoveAttr(W(u"k"), W(u"")); }, kErrorPath, "CRzXMLDataImpl2w::RemoveAttr",
                        "Cursor not Initialized"));
 }
 
 TEST(ElementLookup, NonElementSelectionIsReported) {
     CRzXMLData2w store(W(u"<a k=\"1\">t</a>"));
-    EXPECT_TRUE(Raises([&] { store.SetData(W(u"x"), W(u"@k")); }, kErrorPath, "CRzXMLDataImpl2w::GetElementFromXPath",
+    EXPECT_TRUE(RaisesXML([&] { store.SetData(W(u"x"), W(u"@k")); }, kErrorPath, "CRzXMLDataImpl2w::GetElementFromXPath",
                        "Path does not resolve to an Element Node"));
-    EXPECT_TRUE(Raises([&] { store.SetData(W(u"x"), W(u"text()")); }, kErrorPath,
+    EXPECT_TRUE(RaisesXML([&] { store.SetData(W(u"x"), W(u"text()")); }, kErrorPath,
                        "CRzXMLDataImpl2w::GetElementFromXPath", "Path does not resolve to an Element Node"));
     EXPECT_TRUE(RaisesCode([&] { store.SetData(W(u"x"), W(u"a[")); }, kErrorInvalidNode));
 }
@@ -250,7 +250,7 @@ TEST(GetNumChildren, CountsAllChildrenByPathAndChildElementsAtTheCursor) {
     store.CursorTo(W(u"b"));
     store.GetNumChildren(count, W(u""));
     EXPECT_EQ(count, 1u);
-    EXPECT_TRUE(Raises([&] { store.GetNumChildren(count, W(u"nosuch")); }, kErrorPath,
+    EXPECT_TRUE(RaisesXML([&] { store.GetNumChildren(count, W(u"nosuch")); }, kErrorPath,
                        "CRzXMLDataImpl2w::GetElementFromXPath", "Path not found"));
 
     CRzXMLData2w noRoot;

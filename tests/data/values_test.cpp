@@ -32,17 +32,17 @@ TEST(AddData, SplitsTheAddPath) {
 
 TEST(AddData, ErrorsAndMissingCursor) {
     CRzXMLData2w store(W(u"<r/>"));
-    EXPECT_TRUE(Raises([&] { store.AddData(W(u"v"), W(u"")); }, kErrorPath, "CRzXMLDataImpl2::AddData",
+    EXPECT_TRUE(RaisesXML([&] { store.AddData(W(u"v"), W(u"")); }, kErrorPath, "CRzXMLDataImpl2::AddData",
                        "Empty Path not allowed in AddData()"));
-    EXPECT_TRUE(Raises([&] { store.AddData(1L, W(u"")); }, kErrorPath, "CRzXMLDataImpl2::AddData",
+    EXPECT_TRUE(RaisesXML([&] { store.AddData(1L, W(u"")); }, kErrorPath, "CRzXMLDataImpl2::AddData",
                        "Empty Path not allowed in AddData()"));
     EXPECT_TRUE(RaisesCode([&] { store.AddData(W(u"v"), W(u"/r/")); }, xercesc::DOMException::INVALID_CHARACTER_ERR));
     EXPECT_EQ(Text(store), "<r/>");
 
     CRzXMLData2w noRoot;
-    EXPECT_TRUE(Raises([&] { noRoot.AddData(W(u"v"), W(u"x")); }, kErrorPath, "CRzXMLDataImpl2::AddData",
+    EXPECT_TRUE(RaisesXML([&] { noRoot.AddData(W(u"v"), W(u"x")); }, kErrorPath, "CRzXMLDataImpl2::AddData",
                        "Cursor not Initialized"));
-    EXPECT_TRUE(Raises([&] { noRoot.AddData(2.0, W(u"/x")); }, kErrorPath, "CRzXMLDataImpl2::AddData",
+    EXPECT_TRUE(RaisesXML([&] { noRoot.AddData(2.0, W(u"/x")); }, kErrorPath, "CRzXMLDataImpl2::AddData",
                        "Cursor not Initialized"));
     EXPECT_EQ(noRoot.HasRoot(), 0);
 }
@@ -67,9 +67,9 @@ TEST(SetData, WritesTheFirstTextChild) {
 
 TEST(SetData, Errors) {
     CRzXMLData2w noRoot;
-    EXPECT_TRUE(Raises([&] { noRoot.SetData(W(u"v"), W(u"")); }, kErrorPath, "CRzXMLDataImpl2w::SetData",
+    EXPECT_TRUE(RaisesXML([&] { noRoot.SetData(W(u"v"), W(u"")); }, kErrorPath, "CRzXMLDataImpl2w::SetData",
                        "Cursor not Initialized"));
-    EXPECT_TRUE(Raises([&] { noRoot.SetData(3L, W(u"x")); }, kErrorPath, "CRzXMLDataImpl2w::GetElementFromXPath",
+    EXPECT_TRUE(RaisesXML([&] { noRoot.SetData(3L, W(u"x")); }, kErrorPath, "CRzXMLDataImpl2w::GetElementFromXPath",
                        "Path not found"));
     CRzXMLData2w store(W(u"<r>t</r>"));
     store.SetCursor(store.GetCursor().GetFirstChild());
@@ -97,11 +97,11 @@ TEST(GetData, ErrorsAndMissingCursor) {
     CRzXMLData2w store(W(u"<r k=\"1\"/>"));
     wstring value = W(u"kept");
     for (const char16_t* path : {u"nosuch", u"@k"}) {
-        EXPECT_TRUE(Raises([&] { store.GetData(value, W(path)); }, kErrorPath, "CRzXMLDataImpl2w::GetData",
+        EXPECT_TRUE(RaisesXML([&] { store.GetData(value, W(path)); }, kErrorPath, "CRzXMLDataImpl2w::GetData",
                            "Path not found"));
     }
     CRzXMLData2w noRoot;
-    EXPECT_TRUE(Raises([&] { noRoot.GetData(value, W(u"/r")); }, kErrorPath, "CRzXMLDataImpl2w::GetData",
+    EXPECT_TRUE(RaisesXML([&] { noRoot.GetData(value, W(u"/r")); }, kErrorPath, "CRzXMLDataImpl2w::GetData",
                        "Path not found"));
     noRoot.GetData(value, W(u""));
     datatest::EmptyTheCursor(store);
@@ -123,9 +123,9 @@ TEST(Attributes, SetAndGetByPathAndAtTheCursor) {
     store.GetAttr(W(u"absent"), value, W(u"a"));
     EXPECT_EQ(N(value), "");
 
-    EXPECT_TRUE(Raises([&] { store.GetAttr(W(u"k"), value, W(u"nosuch")); }, kErrorPath, "CRzXMLDataImpl2w::GetAttr",
+    EXPECT_TRUE(RaisesXML([&] { store.GetAttr(W(u"k"), value, W(u"nosuch")); }, kErrorPath, "CRzXMLDataImpl2w::GetAttr",
                        "Path not found"));
-    EXPECT_TRUE(Raises([&] { store.SetAttr(W(u"k"), W(u"v"), W(u"nosuch")); }, kErrorPath,
+    EXPECT_TRUE(RaisesXML([&] { store.SetAttr(W(u"k"), W(u"v"), W(u"nosuch")); }, kErrorPath,
                        "CRzXMLDataImpl2w::GetElementFromXPath", "Path not found"));
     EXPECT_TRUE(RaisesCode([&] { store.SetAttr(W(u"bad name"), W(u"v"), W(u"a")); }, xercesc::DOMException::INVALID_CHARACTER_ERR));
 }
@@ -136,7 +136,7 @@ TEST(Attributes, WithoutCursor) {
     noRoot.SetAttr(W(u"k"), W(u"v"), W(u""));
     noRoot.GetAttr(W(u"k"), value, W(u""));
     EXPECT_EQ(N(value), "kept");
-    EXPECT_TRUE(Raises([&] { noRoot.GetAttr(W(u"k"), value, W(u"/r")); }, kErrorPath, "CRzXMLDataImpl2w::GetAttr",
+    EXPECT_TRUE(RaisesXML([&] { noRoot.GetAttr(W(u"k"), value, W(u"/r")); }, kErrorPath, "CRzXMLDataImpl2w::GetAttr",
                        "Path not found"));
     EXPECT_EQ(noRoot.HasRoot(), 0);
 }
@@ -179,7 +179,7 @@ TEST_P(LongReads, FollowTheFormatAndRangeRules) {
     store.SetData(W(c.text), W(u"v"));
     long value = 12345;
     if (c.raises) {
-        EXPECT_TRUE(Raises([&] { store.GetData(value, W(u"v")); }, kErrorDataConversion, "CRzXMLDataImpl::GetData()",
+        EXPECT_TRUE(RaisesXML([&] { store.GetData(value, W(u"v")); }, kErrorDataConversion, "CRzXMLDataImpl::GetData()",
                            "Data conversion error"));
         EXPECT_EQ(value, 12345);
     } else {
@@ -242,7 +242,7 @@ TEST(TypedValues, OverlongTextIsNoNumber) {
     CRzXMLData2w store(W(u"<r/>"));
     store.SetData(W(u"1") + wstring(600, ' '), W(u"/r"));
     long value = 5;
-    EXPECT_TRUE(Raises([&] { store.GetData(value, W(u"/r")); }, kErrorDataConversion, "CRzXMLDataImpl::GetData()",
+    EXPECT_TRUE(RaisesXML([&] { store.GetData(value, W(u"/r")); }, kErrorDataConversion, "CRzXMLDataImpl::GetData()",
                        "Data conversion error"));
     EXPECT_EQ(value, 5);
 }
@@ -250,9 +250,9 @@ TEST(TypedValues, OverlongTextIsNoNumber) {
 TEST(TypedValues, TypedReadsPassPathErrorsOn) {
     CRzXMLData2w store(W(u"<r/>"));
     double d = 0;
-    EXPECT_TRUE(Raises([&] { store.GetData(d, W(u"nosuch")); }, kErrorPath, "CRzXMLDataImpl2w::GetData",
+    EXPECT_TRUE(RaisesXML([&] { store.GetData(d, W(u"nosuch")); }, kErrorPath, "CRzXMLDataImpl2w::GetData",
                        "Path not found"));
-    EXPECT_TRUE(Raises([&] { store.GetAttr(W(u"k"), d, W(u"nosuch")); }, kErrorPath, "CRzXMLDataImpl2w::GetAttr",
+    EXPECT_TRUE(RaisesXML([&] { store.GetAttr(W(u"k"), d, W(u"nosuch")); }, kErrorPath, "CRzXMLDataImpl2w::GetAttr",
                        "Path not found"));
 }
 
@@ -279,7 +279,7 @@ TEST_P(HexDecoding, AcceptsOnlyPrefixedHexDigits) {
     if (c.valid) {
         EXPECT_EQ(rzxml_private::hexbincv::Decode(W(c.text)), c.bytes);
     } else {
-        EXPECT_TRUE(Raises([&] { rzxml_private::hexbincv::Decode(W(c.text)); }, kErrorInvalidBinaryData,
+        EXPECT_TRUE(RaisesXML([&] { rzxml_private::hexbincv::Decode(W(c.text)); }, kErrorInvalidBinaryData,
                            "CRzXMLDataImpl::GetBinaryData()", "Invalid Binary Data"));
     }
 }
@@ -320,7 +320,7 @@ TEST(BinaryValues, AddAddsAndSetReplaces) {
     store.SetBinaryData(W(u"C"), W(u"b"));
     store.SetBinaryData(W(u"D"), W(u"b"));
     EXPECT_EQ(Text(store), "<r><b>0x44</b><b>0x42</b></r>");
-    EXPECT_TRUE(Raises([&] { store.AddBinaryData(W(u"A"), W(u"")); }, kErrorPath, "CRzXMLDataImpl2::AddData",
+    EXPECT_TRUE(RaisesXML([&] { store.AddBinaryData(W(u"A"), W(u"")); }, kErrorPath, "CRzXMLDataImpl2::AddData",
                        "Empty Path not allowed in AddData()"));
 }
 
@@ -328,12 +328,12 @@ TEST(BinaryValues, ReadingMalformedOrMissingValues) {
     CRzXMLData2w store(W(u"<r><e/><u>0X41</u><v>41</v><w>0xzz</w></r>"));
     wstring back = W(u"kept");
     for (const char16_t* path : {u"e", u"u", u"v", u"w"}) {
-        EXPECT_TRUE(Raises([&] { store.GetBinaryData(back, W(path)); }, kErrorInvalidBinaryData, "CRzXMLDataImpl::GetBinaryData()",
+        EXPECT_TRUE(RaisesXML([&] { store.GetBinaryData(back, W(path)); }, kErrorInvalidBinaryData, "CRzXMLDataImpl::GetBinaryData()",
                            "Invalid Binary Data"))
             << N(W(path));
     }
     EXPECT_EQ(N(back), "kept");
-    EXPECT_TRUE(Raises([&] { store.GetBinaryData(back, W(u"nosuch")); }, kErrorPath, "CRzXMLDataImpl2w::GetData",
+    EXPECT_TRUE(RaisesXML([&] { store.GetBinaryData(back, W(u"nosuch")); }, kErrorPath, "CRzXMLDataImpl2w::GetData",
                        "Path not found"));
 }
 

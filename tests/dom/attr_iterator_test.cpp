@@ -10,7 +10,7 @@
 namespace {
 
 using domtest::N;
-using domtest::RaisesUnbound;
+using domtest::RaisesNotInitialized;
 using domtest::RaisesXML;
 using domtest::W;
 using rzi::CRzXMLAttr2w;
@@ -290,14 +290,14 @@ TEST_F(AttrIteratorTest, UnpositionedIteratorRaisesNotInitialized) {
         {kEraseRange, [&] { root.attr_erase(none, positioned); }},
         {kEraseRange, [&] { root.attr_erase(positioned, none); }},
     };
-    for (const auto& c : cases) EXPECT_TRUE(RaisesUnbound(c.call, c.context)) << c.context;
+    for (const auto& c : cases) EXPECT_TRUE(RaisesNotInitialized(c.call, c.context)) << c.context;
     EXPECT_FALSE(root.attr_empty());
 
     AttrIterator copy(none);
     copy = positioned;
     EXPECT_EQ(NameAt(copy), "a");
     positioned = none;
-    EXPECT_TRUE(RaisesUnbound([&] { ++positioned; }, "attr_iteratorImpl2w::operator++()"));
+    EXPECT_TRUE(RaisesNotInitialized([&] { ++positioned; }, "attr_iteratorImpl2w::operator++()"));
 }
 
 }  // namespace

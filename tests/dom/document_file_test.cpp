@@ -13,7 +13,6 @@ namespace {
 constexpr const char* kWriteContext = "CRzXMLDataImpl::WriteToFile";
 constexpr const char* kDeclaration = "<?xml version='1.0' encoding='utf-8'?>";
 
-wstring Wide(const std::string& utf8) { return rzi::gXMLImplUtils.TranscodeFromUTF8(utf8); }
 
 class FileTest : public DomTest {
 protected:
@@ -43,7 +42,7 @@ TEST_F(FileTest, WrittenFileLoadsBackToAnEqualTree) {
         const std::string file = dir.Path(std::string(name) + ".xml");
         write(doc, file, 1);
         CRzXMLDocument2w back;
-        back.Load(Wide(file));
+        back.Load(W(file));
         EXPECT_EQ(N(back.GetSubset()), Text()) << name;
         // Writing the loaded tree again gives the same bytes.
         const std::string again = dir.Path(std::string(name) + "-again.xml");
@@ -143,7 +142,7 @@ TEST_F(FileTest, EncryptedFileRoundTrip) {
     EXPECT_FALSE(bytes.empty());
     EXPECT_EQ(bytes.find("<r"), std::string::npos);  // nothing readable
     CRzXMLDocument2w back;
-    back.LoadEncrypted(Wide(file), kKey);
+    back.LoadEncrypted(W(file), kKey);
     EXPECT_EQ(N(back.GetSubset()), Text());
 }
 
@@ -153,7 +152,7 @@ TEST_F(FileTest, EncryptedFileErrorsBecomeLibraryErrors) {
     CRzXMLDocument2w back;
     back.LoadXML(W(u"<keep/>"));
     // The cipher's own context, code and message, as a library exception.
-    EXPECT_TRUE(RaisesXML([&] { back.LoadEncrypted(Wide(file), W(u"wrong key")); }, rzxml_private::cipher::kAuthenticationFailed,
+    EXPECT_TRUE(RaisesXML([&] { back.LoadEncrypted(W(file), W(u"wrong key")); }, rzxml_private::cipher::kAuthenticationFailed,
                           "CRzAESW::DecryptFileToBuffer()", "Decryption failed: wrong key or damaged cipher text"));
     EXPECT_EQ(N(back.GetSubset()), "<keep/>");
     // The file write names the document's operation instead.

@@ -9,7 +9,6 @@ constexpr const char* kLoadContext = "CRzXMLDocumentImpl2w::Load(const STD(wstri
 constexpr const char* kLoadXMLContext = "CRzXMLDocumentImpl2w::LoadXML()";
 constexpr const char* kValidateContext = "CRzXMLDocumentImpl2w::Validate()";
 
-wstring Wide(const std::string& utf8) { return rzi::gXMLImplUtils.TranscodeFromUTF8(utf8); }
 
 class LoadTest : public DomTest {
 protected:
@@ -57,10 +56,10 @@ TEST_F(LoadTest, ParseErrorTextNamesLineAndColumn) {
 
 TEST_F(LoadTest, LoadReadsLocalFilesByPathAndByUrl) {
     WriteBytes(dir.Path("in.xml"), "<?xml version='1.0' encoding='utf-8'?><r><a>\xC3\xA9</a></r>");
-    doc.Load(Wide(dir.Path("in.xml")));
+    doc.Load(W(dir.Path("in.xml")));
     EXPECT_EQ(Text(), "<r><a>\xC3\xA9</a></r>");
     Load(u"<previous/>");
-    doc.Load(Wide("file://" + dir.Path("in.xml")));
+    doc.Load(W("file://" + dir.Path("in.xml")));
     EXPECT_EQ(Text(), "<r><a>\xC3\xA9</a></r>");
 }
 
@@ -77,7 +76,7 @@ TEST_F(LoadTest, LoadReadsRelativePathsFromTheWorkingFolder) {
 TEST_F(LoadTest, LoadOfAMissingFileKeepsThePreviousTree) {
     for (const std::string& location : {dir.Path("missing.xml"), "file://" + dir.Path("missing.xml")}) {
         try {
-            doc.Load(Wide(location));
+            doc.Load(W(location));
             ADD_FAILURE() << "no error for " << location;
         } catch (const CRzXMLException2w& e) {
             EXPECT_EQ(e.GetErrorCode(), kErrorParse);
@@ -90,7 +89,7 @@ TEST_F(LoadTest, LoadOfAMissingFileKeepsThePreviousTree) {
 
 TEST_F(LoadTest, LoadParseErrorsNameTheContextWithABlank) {
     WriteBytes(dir.Path("bad.xml"), "<a><b></a>");
-    EXPECT_TRUE(RaisesXML([&] { doc.Load(Wide(dir.Path("bad.xml"))); }, kErrorParse, std::string(kLoadContext) + " ",
+    EXPECT_TRUE(RaisesXML([&] { doc.Load(W(dir.Path("bad.xml"))); }, kErrorParse, std::string(kLoadContext) + " ",
                           "Parse error: [", Match::kPrefix));
     ExpectPreviousTree();
 }
@@ -103,7 +102,7 @@ TEST_F(LoadTest, LoadResolvesTheFilesOwnEntitiesRelativeToIt) {
     WriteBytes(dir.Path("hello.txt"), "hello");
     WriteBytes(dir.Path("r.xml"),
                "<!DOCTYPE r [<!ENTITY % decls SYSTEM 'r.dtd'> %decls; <!ENTITY h SYSTEM 'hello.txt'>]><r>&h; &who;</r>");
-    doc.Load(Wide(dir.Path("r.xml")));
+    doc.Load(W(dir.Path("r.xml")));
     EXPECT_EQ(N(doc.GetDocumentElement().GetSubset()), "<r>hello world</r>");
 }
 
@@ -116,11 +115,11 @@ TEST_F(LoadTest, TextFromMemoryOpensNothing) {
     const std::string parameter =
         "<!DOCTYPE r [<!ENTITY % p SYSTEM 'file://" + dir.Path("r.dtd") + "'> %p;]><r>&who;</r>";
     for (const std::string& text : {entity, dtd, parameter}) {
-        EXPECT_TRUE(RaisesXML([&] { doc.LoadXML(Wide(text)); }, kErrorParse, kLoadXMLContext, "Parse error: [",
+        EXPECT_TRUE(RaisesXML([&] { doc.LoadXML(W(text)); }, kErrorParse, kLoadXMLContext, "Parse error: [",
                               Match::kPrefix))
             << text;
         ExpectPreviousTree();
-        EXPECT_TRUE(RaisesXML([&] { doc.GetFirstChild().AppendSubset(Wide(text)); }, kErrorParse,
+        EXPECT_TRUE(RaisesXML([&] { doc.GetFirstChild().AppendSubset(W(text)); }, kErrorParse,
                               "CRzXMLImplUtils2w::BuildDOMNodeFromXMLString()", "Parse error: [", Match::kPrefix))
             << text;
         ExpectPreviousTree();
@@ -165,8 +164,8 @@ protected:
         WriteBytes(dir.Path("types.xsd"), kItemsTypes);
         WriteBytes(dir.Path("plain.xsd"), kPlainSchema);
     }
-    void UseItemsSchema() { doc.SetExternalSchemaLocation(Wide("urn:items " + dir.Path("items.xsd"))); }
-    void UsePlainSchema() { doc.SetExternalNoNamespaceSchemaLocation(Wide(dir.Path("plain.xsd"))); }
+    void UseItemsSchema() { doc.SetExternalSchemaLocation(W("urn:items " + dir.Path("items.xsd"))); }
+    void UsePlainSchema() { doc.SetExternalNoNamespaceSchemaLocation(W(dir.Path("plain.xsd"))); }
 };
 
 TEST_F(SchemaTest, ValidateAgainstTheCallersSchemaWithItsIncludes) {
@@ -202,15 +201,15 @@ TEST_F(SchemaTest, ValidateWithoutAnySchemaFails) {
 TEST_F(SchemaTest, SchemaLocationHintsInTheDocumentAreNotFetched) {
     const std::string hinted = "<n xmlns:xsi='http://www.w3.org/2001/XMLSchema-instance' "
                                "xsi:noNamespaceSchemaLocation='file://" + dir.Path("plain.xsd") + "'>5</n>";
-    doc.LoadXML(Wide(hinted));
+    doc.LoadXML(W(hinted));
     EXPECT_TRUE(RaisesXML([&] { doc.Validate(); }, kErrorParse, std::string(kValidateContext) + " ", "Parse error: [",
                           Match::kPrefix));
     doc.SetDoValidationOnParse(1);
-    EXPECT_TRUE(RaisesXML([&] { doc.LoadXML(Wide(hinted)); }, kErrorParse, kLoadXMLContext, "Parse error: [",
+    EXPECT_TRUE(RaisesXML([&] { doc.LoadXML(W(hinted)); }, kErrorParse, kLoadXMLContext, "Parse error: [",
                           Match::kPrefix));
     // With the caller's schema the same text loads.
     UsePlainSchema();
-    EXPECT_NO_THROW(doc.LoadXML(Wide(hinted)));
+    EXPECT_NO_THROW(doc.LoadXML(W(hinted)));
 }
 
 TEST_F(SchemaTest, ValidatingOnParse) {
@@ -223,15 +222,15 @@ TEST_F(SchemaTest, ValidatingOnParse) {
     EXPECT_EQ(Text(), "<items xmlns=\"urn:items\"><item>7</item></items>");
     // Load of a file validates the same way.
     WriteBytes(dir.Path("bad.xml"), "<items xmlns='urn:items'><item>x</item></items>");
-    EXPECT_TRUE(RaisesXML([&] { doc.Load(Wide(dir.Path("bad.xml"))); }, kErrorParse, std::string(kLoadContext) + " ",
+    EXPECT_TRUE(RaisesXML([&] { doc.Load(W(dir.Path("bad.xml"))); }, kErrorParse, std::string(kLoadContext) + " ",
                           "Parse error: [", Match::kPrefix));
     WriteBytes(dir.Path("good.xml"), "<items xmlns='urn:items'><item>8</item></items>");
-    doc.Load(Wide(dir.Path("good.xml")));
+    doc.Load(W(dir.Path("good.xml")));
     EXPECT_EQ(Text(), "<items xmlns=\"urn:items\"><item>8</item></items>");
 }
 
 TEST_F(SchemaTest, AMissingSchemaFailsValidation) {
-    doc.SetExternalNoNamespaceSchemaLocation(Wide(dir.Path("absent.xsd")));
+    doc.SetExternalNoNamespaceSchemaLocation(W(dir.Path("absent.xsd")));
     Load(u"<n>5</n>");
     try {
         doc.Validate();

@@ -43,7 +43,7 @@ inline CRzXMLNode2w EmptyNode() { return rzxml_private::HandleAccess::MakeNode(n
 
 // Code 8 "Node was not initialized" with the given context.
 template <class F>
-::testing::AssertionResult RaisesUnbound(F&& f, const std::string& context) {
+::testing::AssertionResult RaisesNotInitialized(F&& f, const std::string& context) {
     return RaisesXML(std::forward<F>(f), 8, context, "Node was not initialized");
 }
 

@@ -8,7 +8,7 @@ namespace {
 
 using domtest::Match;
 using domtest::N;
-using domtest::RaisesUnbound;
+using domtest::RaisesNotInitialized;
 using domtest::RaisesXML;
 using domtest::W;
 using rzi::CRzXMLAttr2w;
@@ -129,8 +129,8 @@ TEST_F(ElementTest, ConversionKeepsElementsAndUnbindsOtherKinds) {
     for (const CRzXMLNode2w& other : others) {
         CRzXMLElement2w converted(other);
         EXPECT_TRUE(converted == 0);
-        EXPECT_TRUE(RaisesUnbound([&] { converted.GetName(); }, "CRzXMLNodeImpl2w::GetName()"));
-        EXPECT_TRUE(RaisesUnbound([&] { converted.GetAttribute(W(u"a")); }, "CRzXMLElementImpl2w::GetAttribute()"));
+        EXPECT_TRUE(RaisesNotInitialized([&] { converted.GetName(); }, "CRzXMLNodeImpl2w::GetName()"));
+        EXPECT_TRUE(RaisesNotInitialized([&] { converted.GetAttribute(W(u"a")); }, "CRzXMLElementImpl2w::GetAttribute()"));
     }
 
     CRzXMLAttr2w attr(*root.attr_begin());
@@ -143,8 +143,8 @@ TEST_F(ElementTest, ConversionKeepsElementsAndUnbindsOtherKinds) {
 TEST_F(ElementTest, ConvertingAnEmptyNodeHandleRaisesFromTheTypeQuery) {
     Load(u"<r/>");
     const CRzXMLNode2w empty = domtest::EmptyNode();
-    EXPECT_TRUE(RaisesUnbound([&] { CRzXMLElement2w e(empty); }, "CRzXMLNodeImpl2w::GetNodeType()"));
-    EXPECT_TRUE(RaisesUnbound([&] { CRzXMLAttr2w a(empty); }, "CRzXMLNodeImpl2w::GetNodeType()"));
+    EXPECT_TRUE(RaisesNotInitialized([&] { CRzXMLElement2w e(empty); }, "CRzXMLNodeImpl2w::GetNodeType()"));
+    EXPECT_TRUE(RaisesNotInitialized([&] { CRzXMLAttr2w a(empty); }, "CRzXMLNodeImpl2w::GetNodeType()"));
 }
 
 TEST_F(ElementTest, CopiesAndAssignmentShareTheNode) {
@@ -191,7 +191,7 @@ TEST_F(ElementTest, ElementOperationsOnAnUnboundHandleRaiseWithTheirContext) {
         {"CRzXMLElementImpl2w::GetParentIterator()", [&] { unbound.GetParentIterator(); }},
         {"CRzXMLElementImpl2w::GetSiblingIterator()", [&] { unbound.GetSiblingIterator(); }},
     };
-    for (const auto& c : cases) EXPECT_TRUE(RaisesUnbound(c.call, c.context)) << c.context;
+    for (const auto& c : cases) EXPECT_TRUE(RaisesNotInitialized(c.call, c.context)) << c.context;
     EXPECT_EQ(N(root.GetSubset()), "<r>t</r>");
 }
 
@@ -257,7 +257,7 @@ TEST_F(ElementTest, AddChildNodeOfAnAncestorRaisesTheHierarchyError) {
 
 TEST_F(ElementTest, AddChildNodeWithAnUnboundElementRaisesNotInitialized) {
     CRzXMLElement2w root = Load(u"<r>t</r>");
-    EXPECT_TRUE(RaisesUnbound([&] { root.AddChildNode(Unbound(root), true); }, "CRzXMLElementImpl2w::AddChildNode()"));
+    EXPECT_TRUE(RaisesNotInitialized([&] { root.AddChildNode(Unbound(root), true); }, "CRzXMLElementImpl2w::AddChildNode()"));
     EXPECT_EQ(N(root.GetSubset()), "<r>t</r>");
 }
 
@@ -294,7 +294,7 @@ TEST_F(ElementTest, AttributeHandlesCopyAndAssignOverTheSameNode) {
 TEST_F(ElementTest, GetOwnerElementOnAnUnboundAttributeRaisesNotInitialized) {
     CRzXMLElement2w root = Load(u"<r/>");
     CRzXMLAttr2w unbound(root);
-    EXPECT_TRUE(RaisesUnbound([&] { unbound.GetOwnerElement(); }, "CRzXMLAttrImpl2w::GetOwnerElement()"));
+    EXPECT_TRUE(RaisesNotInitialized([&] { unbound.GetOwnerElement(); }, "CRzXMLAttrImpl2w::GetOwnerElement()"));
 }
 
 }  // namespace

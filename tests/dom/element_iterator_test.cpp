@@ -11,7 +11,7 @@ namespace {
 
 using domtest::Match;
 using domtest::N;
-using domtest::RaisesUnbound;
+using domtest::RaisesNotInitialized;
 using domtest::RaisesXML;
 using domtest::W;
 using rzi::CRzXMLDocument2w;
@@ -274,7 +274,7 @@ TEST_F(ElementIteratorTest, InsertOfASiblingKeepsTheCountInStep) {
 TEST_F(ElementIteratorTest, InsertWithAnUnboundElementRaisesNotInitialized) {
     CRzXMLElement2w root = Load(u"<r>t</r>");
     CRzXMLElement2w unbound(root.GetFirstChild());
-    EXPECT_TRUE(RaisesUnbound([&] { root.insert(root.end(), unbound, true); }, kInsert));
+    EXPECT_TRUE(RaisesNotInitialized([&] { root.insert(root.end(), unbound, true); }, kInsert));
     EXPECT_EQ(N(root.GetSubset()), "<r>t</r>");
 }
 
@@ -456,7 +456,7 @@ TEST_F(ElementIteratorTest, UnpositionedIteratorRaisesNotInitialized) {
         {kEraseRange, [&] { root.erase(none, positioned); }},
         {kEraseRange, [&] { root.erase(positioned, none); }},
     };
-    for (const auto& c : cases) EXPECT_TRUE(RaisesUnbound(c.call, c.context)) << c.context;
+    for (const auto& c : cases) EXPECT_TRUE(RaisesNotInitialized(c.call, c.context)) << c.context;
     EXPECT_EQ(Names(root), "a");
 }
 
@@ -466,7 +466,7 @@ TEST_F(ElementIteratorTest, UnpositionedIteratorCanBeCopiedAndAssigned) {
     Iterator copy(none);
     Iterator target = root.begin();
     target = none;
-    EXPECT_TRUE(RaisesUnbound([&] { ++target; }, "element_iteratorImpl2w::operator++()"));
+    EXPECT_TRUE(RaisesNotInitialized([&] { ++target; }, "element_iteratorImpl2w::operator++()"));
     copy = root.begin();
     EXPECT_EQ(NameAt(copy), "a");
     Iterator& alias = copy;

@@ -43,11 +43,11 @@ TEST_F(LeafTest, ConversionKeepsOnlyTheMatchingKind) {
                 EXPECT_TRUE(converted == source) << k.kind;
             } else {
                 EXPECT_TRUE(converted == 0) << k.kind << " from child " << i;
-                EXPECT_TRUE(RaisesUnbound([&] { converted.GetValue(); }, "CRzXMLNodeImpl2w::Value()"));
+                EXPECT_TRUE(RaisesNotInitialized([&] { converted.GetValue(); }, "CRzXMLNodeImpl2w::Value()"));
             }
         }
         // An unbound source raises, it is not merely skipped.
-        EXPECT_TRUE(RaisesUnbound([&] { k.convert(EmptyNode()); }, "CRzXMLNodeImpl2w::GetNodeType()")) << k.kind;
+        EXPECT_TRUE(RaisesNotInitialized([&] { k.convert(EmptyNode()); }, "CRzXMLNodeImpl2w::GetNodeType()")) << k.kind;
     }
 }
 

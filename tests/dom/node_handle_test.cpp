@@ -71,7 +71,7 @@ TEST_F(NodeTest, NavigationPastTheTreeGivesEmptyHandles) {
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(c.result == 0) << c.what;
-        EXPECT_TRUE(RaisesUnbound([&] { c.result.GetName(); }, "CRzXMLNodeImpl2w::GetName()")) << c.what;
+        EXPECT_TRUE(RaisesNotInitialized([&] { c.result.GetName(); }, "CRzXMLNodeImpl2w::GetName()")) << c.what;
     }
     EXPECT_TRUE(a.GetParent() == r);
     EXPECT_TRUE(a.GetNextSibling() == b);
@@ -114,7 +114,7 @@ TEST_F(NodeTest, EveryOperationOfAnEmptyHandleRaisesCode8WithItsContext) {
         {"CRzXMLNodeImpl2w::SelectNodes()", [&] { empty.SelectSingleNode(W(u"a")); }},
         {"CRzXMLNodeImpl2w::Clone()", [&] { empty.Clone(true); }},
     };
-    for (const auto& c : cases) EXPECT_TRUE(RaisesUnbound(c.call, c.context)) << c.context;
+    for (const auto& c : cases) EXPECT_TRUE(RaisesNotInitialized(c.call, c.context)) << c.context;
     EXPECT_EQ(Text(), "<r><a/></r>");
     EXPECT_EQ(empty.GetImpl()->GetDOMNode(), nullptr);
 }

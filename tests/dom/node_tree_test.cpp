@@ -67,9 +67,9 @@ TEST_F(TreeTest, ReplaceAndRemoveRefuseAnEmptyOldChildBeforeChangingAnything) {
     Load(u"<r><a/></r>");
     LoadOther(u"<s/>");
     CRzXMLNode2w r = doc.GetFirstChild();
-    EXPECT_TRUE(RaisesUnbound([&] { r.ReplaceChild(other.GetFirstChild(), EmptyNode()); },
+    EXPECT_TRUE(RaisesNotInitialized([&] { r.ReplaceChild(other.GetFirstChild(), EmptyNode()); },
                               "CRzXMLNodeImpl2w::ReplaceChild()"));
-    EXPECT_TRUE(RaisesUnbound([&] { r.RemoveChild(EmptyNode()); }, "CRzXMLNodeImpl2w::RemoveChild()"));
+    EXPECT_TRUE(RaisesNotInitialized([&] { r.RemoveChild(EmptyNode()); }, "CRzXMLNodeImpl2w::RemoveChild()"));
     EXPECT_EQ(Text(), "<r><a/></r>");
 }
 

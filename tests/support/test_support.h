@@ -28,7 +28,8 @@ using rzi::wstring;
 
 inline wstring W(const char16_t* text) { return rzi::MakeWString(text); }
 inline wstring W(const std::u16string& text) { return wstring(text.begin(), text.end()); }
-inline wstring W(const std::string& ascii) { return wstring(ascii.begin(), ascii.end()); }
+// UTF-8 text (ASCII included) as a wide string.
+inline wstring W(const std::string& utf8) { return rzi::MakeWStringFromUTF8(utf8); }
 
 // UTF-8 form of a wide text.
 inline std::string N(const wstring& text) { return rzi::gXMLImplUtils.TransCodeToUTF8(text); }
@@ -60,6 +61,13 @@ template <class F>
         return ::testing::AssertionFailure() << "raised an unknown exception";
     }
     return ::testing::AssertionFailure() << "raised nothing";
+}
+
+// Code 8 "Node was not initialized" with the given context: the error of
+// every operation on a handle bound to no node.
+template <class F>
+::testing::AssertionResult RaisesNotInitialized(F&& f, const std::string& context) {
+    return RaisesXML(std::forward<F>(f), kErrorNotInitialized, context, "Node was not initialized");
 }
 
 // Success when f raises CRzXMLException2w with this code.
