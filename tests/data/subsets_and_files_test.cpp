@@ -1,5 +1,6 @@
 // Subsets, markup items, files and cipher text.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -303,6 +304,24 @@ TEST_F(StoreFiles, OverwriteRulesAndFailures) {
     CRzXMLData2w noRoot;
     EXPECT_TRUE(RaisesCode([&] { noRoot.ReadFromFile(W(File("missing.xml"))); }, kErrorParse));
     EXPECT_EQ(noRoot.HasRoot(), 0);
+}
+
+// A store's file goes where its document's goes: in place into a file with
+// two names, to the target of a dangling link, never through a link loop.
+TEST_F(StoreFiles, TargetsThatAreNotPlainFiles) {
+    const std::string expected = "<?xml version='1.0' encoding='utf-8'?><second/>";
+    CRzXMLData2w store(W(u"<second/>"));
+    rztest::WriteBytes(File("one.xml"), "<first/>");
+    ASSERT_EQ(::link(File("one.xml").c_str(), File("two.xml").c_str()), 0);
+    store.WriteToFileBinary(W(File("two.xml")), 1);
+    EXPECT_EQ(Contents(File("one.xml")), expected);
+    ASSERT_EQ(::symlink(File("created.xml").c_str(), File("dangling.xml").c_str()), 0);
+    store.WriteToFile(W(File("dangling.xml")), 0);
+    EXPECT_EQ(Contents(File("created.xml")), expected);
+    ASSERT_EQ(::symlink(File("loop.xml").c_str(), File("loop.xml").c_str()), 0);
+    EXPECT_TRUE(RaisesXML([&] { store.WriteToFile(W(File("loop.xml")), 1); }, kErrorFileOpen, "CRzXMLDataImpl::WriteToFile",
+                       "Failed to open file"));
+    EXPECT_TRUE(std::filesystem::is_symlink(File("loop.xml")));
 }
 
 TEST_F(StoreFiles, EncryptedFilesRoundTrip) {

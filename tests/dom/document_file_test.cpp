@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <thread>
 
 #include "dom_test_support.h"
 #include "outside/RzCipher.h"
@@ -83,6 +84,44 @@ TEST_F(FileTest, WritingThroughASymbolicLinkReplacesItsTarget) {
     struct stat st;
     ASSERT_EQ(::lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+// Targets a rename would break are written in place: the other name of a
+// hard link, a named pipe's reader and a dangling link's target all get the
+// text; a link loop is the file error; without overwrite only a target that
+// exists is refused.
+TEST_F(FileTest, TargetsThatAreNotPlainFilesAreWrittenInPlace) {
+    const std::string expected = kDeclaration + doc.GetUTF8Subset();
+    for (const auto& [name, write] : Writers()) {
+        const std::string base = dir.Path(name);
+        WriteBytes(base + ".one", "old contents, longer than the new");
+        ASSERT_EQ(::link((base + ".one").c_str(), (base + ".two").c_str()), 0);
+        EXPECT_TRUE(RaisesXML([&] { write(doc, base + ".two", 0); }, kErrorFileExists, kWriteContext, "File already exists"));
+        write(doc, base + ".two", 1);
+        EXPECT_EQ(ReadBytes(base + ".one"), expected) << name;
+
+        for (long overwrite : {0L, 1L}) {
+            const std::string link = base + ".dangling" + std::to_string(overwrite);
+            ASSERT_EQ(::symlink((link + ".target").c_str(), link.c_str()), 0);
+            write(doc, link, overwrite);
+            EXPECT_EQ(ReadBytes(link + ".target"), expected) << name << " overwrite " << overwrite;
+            EXPECT_TRUE(std::filesystem::is_symlink(link));
+
+            ASSERT_EQ(::symlink((base + ".loop").c_str(), (base + ".loop").c_str()), overwrite ? -1 : 0);
+            EXPECT_TRUE(RaisesXML([&] { write(doc, base + ".loop", overwrite); }, kErrorFileOpen, kWriteContext,
+                                  "Failed to open file"));
+            EXPECT_TRUE(std::filesystem::is_symlink(base + ".loop"));
+        }
+
+        ASSERT_EQ(::mkfifo((base + ".pipe").c_str(), 0600), 0);
+        std::string received;
+        std::thread reader([&] { received = ReadBytes(base + ".pipe"); });
+        write(doc, base + ".pipe", 1);
+        reader.join();
+        EXPECT_EQ(received, expected) << name;
+        EXPECT_TRUE(std::filesystem::is_fifo(base + ".pipe"));
+    }
+    EXPECT_EQ(dir.EntryCount(), 2u * 8u);  // nothing left behind, nothing replaced
 }
 
 // A document that cannot be written leaves the file as it was.

@@ -1,5 +1,6 @@
 // The one-step file replacement shared by document and cipher files.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "frame/RzAtomicFile.h"
 #include "support/test_support.h"
@@ -73,17 +75,100 @@ TEST_F(AtomicFileTest, EmptyContentMakesAnEmptyFile) {
     EXPECT_EQ("", ReadBytes(Path("empty")));
 }
 
-// Without overwrite an existing name is refused before any work, and a
-// dangling link counts as existing.
-TEST_F(AtomicFileTest, WithoutOverwriteAnExistingNameIsRefusedUnproduced) {
+// Without overwrite an existing target is refused before any work; the
+// missing target of a dangling link does not exist, so it is created.
+TEST_F(AtomicFileTest, WithoutOverwriteAnExistingTargetIsRefusedUnproduced) {
     WriteBytes(Path("existing"), "keep me");
-    ASSERT_EQ(0, ::symlink(Path("nowhere").c_str(), Path("dangling").c_str()));
+    ASSERT_EQ(0, ::symlink(Path("existing").c_str(), Path("link").c_str()));
     EXPECT_EQ(AtomicWriteResult::kExists, Write("existing", false, "new"));
-    EXPECT_EQ(AtomicWriteResult::kExists, Write("dangling", false, "new"));
+    EXPECT_EQ(AtomicWriteResult::kExists, Write("link", false, "new"));
     EXPECT_EQ(0, produced_);
     EXPECT_EQ("keep me", ReadBytes(Path("existing")));
-    EXPECT_FALSE(std::filesystem::exists(Path("nowhere")));
-    EXPECT_EQ((std::set<std::string>{"existing", "dangling"}), Entries());
+    EXPECT_EQ((std::set<std::string>{"existing", "link"}), Entries());
+}
+
+// A dangling link (also through a second link, and with a relative target)
+// creates the file it names, as opening it would; the links stay links.
+TEST_F(AtomicFileTest, ADanglingLinkCreatesItsTarget) {
+    std::filesystem::create_directory(Path("real"));
+    for (bool overwrite : {false, true}) {
+        const std::string suffix = overwrite ? "-o" : "";
+        ASSERT_EQ(0, ::symlink(("real/target" + suffix).c_str(), Path("dangling" + suffix).c_str()));
+        ASSERT_EQ(0, ::symlink(Path("dangling" + suffix).c_str(), Path("chain" + suffix).c_str()));
+        EXPECT_EQ(AtomicWriteResult::kDone, Write("chain" + suffix, overwrite, "new"));
+        EXPECT_EQ("new", ReadBytes(Path("real/target" + suffix)));
+        EXPECT_TRUE(std::filesystem::is_symlink(Path("dangling" + suffix)));
+        EXPECT_TRUE(std::filesystem::is_symlink(Path("chain" + suffix)));
+    }
+    EXPECT_EQ((std::set<std::string>{"real", "dangling", "chain", "dangling-o", "chain-o"}), Entries());
+    // A dangling link into a missing folder cannot be written.
+    ASSERT_EQ(0, ::symlink("nowhere/target", Path("lost").c_str()));
+    EXPECT_EQ(AtomicWriteResult::kOpenFailed, Write("lost", true, "new"));
+    EXPECT_TRUE(std::filesystem::is_symlink(Path("lost")));
+}
+
+// A loop of links leads to no file: the file error, whatever overwrite says,
+// and the links stay as they were.
+TEST_F(AtomicFileTest, ALinkLoopFailsToOpenUnproduced) {
+    ASSERT_EQ(0, ::symlink(Path("b").c_str(), Path("a").c_str()));
+    ASSERT_EQ(0, ::symlink(Path("a").c_str(), Path("b").c_str()));
+    ASSERT_EQ(0, ::symlink(Path("self").c_str(), Path("self").c_str()));
+    for (const char* name : {"a", "self"}) {
+        for (bool overwrite : {false, true}) {
+            EXPECT_EQ(AtomicWriteResult::kOpenFailed, Write(name, overwrite, "new")) << name;
+        }
+    }
+    EXPECT_EQ(0, produced_);
+    EXPECT_EQ((std::set<std::string>{"a", "b", "self"}), Entries());
+    for (const char* name : {"a", "b", "self"}) EXPECT_TRUE(std::filesystem::is_symlink(Path(name))) << name;
+}
+
+// A file with several hard links is rewritten in place, so that every name
+// sees the new content and the names stay one file. A producer that throws
+// leaves it untouched.
+TEST_F(AtomicFileTest, AFileWithSeveralLinksIsRewrittenInPlace) {
+    WriteBytes(Path("first"), "a much longer old content");
+    ASSERT_EQ(0, ::link(Path("first").c_str(), Path("second").c_str()));
+    EXPECT_EQ(AtomicWriteResult::kExists, Write("second", false, "new"));
+    EXPECT_EQ(AtomicWriteResult::kDone, Write("second", true, "new"));
+    EXPECT_EQ("new", ReadBytes(Path("first")));
+    EXPECT_EQ("new", ReadBytes(Path("second")));
+    EXPECT_TRUE(std::filesystem::equivalent(Path("first"), Path("second")));
+    EXPECT_THROW(WriteFileAtomically(Path("first"), true, []() -> std::string { throw std::runtime_error("no bytes"); }),
+                 std::runtime_error);
+    EXPECT_EQ("new", ReadBytes(Path("second")));
+    EXPECT_EQ((std::set<std::string>{"first", "second"}), Entries());
+}
+
+// A named pipe is opened and written: its reader gets the bytes and the pipe
+// stays a pipe. A reader that goes away fails the write without ending the
+// process through SIGPIPE.
+TEST_F(AtomicFileTest, ANamedPipeIsWrittenToItsReader) {
+    ASSERT_EQ(0, ::mkfifo(Path("pipe").c_str(), 0600));
+    EXPECT_EQ(AtomicWriteResult::kExists, Write("pipe", false, "new"));
+    std::string received;
+    std::thread reader([&] { received = ReadBytes(Path("pipe")); });
+    EXPECT_EQ(AtomicWriteResult::kDone, Write("pipe", true, "through the pipe"));
+    reader.join();
+    EXPECT_EQ("through the pipe", received);
+    EXPECT_TRUE(std::filesystem::is_fifo(Path("pipe")));
+
+    std::thread quitter([&] { ::close(::open(Path("pipe").c_str(), O_RDONLY)); });
+    // More than the pipe holds, so that the write outlives the reader.
+    EXPECT_EQ(AtomicWriteResult::kWriteFailed, Write("pipe", true, std::string(4 << 20, 'x')));
+    quitter.join();
+    EXPECT_EQ(std::set<std::string>{"pipe"}, Entries());
+}
+
+// A device is written, never replaced (replacing /dev/null would need rights
+// the test does not have, and would break it).
+TEST_F(AtomicFileTest, ADeviceIsWrittenInPlace) {
+    ASSERT_EQ(0, ::symlink("/dev/null", Path("null").c_str()));
+    EXPECT_EQ(AtomicWriteResult::kExists, Write("null", false, "new"));
+    EXPECT_EQ(AtomicWriteResult::kDone, Write("null", true, "new"));
+    EXPECT_EQ(AtomicWriteResult::kDone, WriteFileAtomically("/dev/null", true, [] { return std::string("new"); }));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    EXPECT_EQ(1, produced_);
 }
 
 // A file that appears while the bytes are produced is not replaced either.
