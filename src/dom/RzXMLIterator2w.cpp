@@ -287,8 +287,9 @@ void attr_iteratorImpl2w::RemoveEntry(std::int32_t position) {
         name = rzxml_private::FromXMLCh(node->getNodeName());
     }
     list_.erase(entry);
-    // An attribute already removed from its element has no owner left.
-    if (owner) owner->removeAttribute(ToXMLCh(name));
+    // An attribute already removed from its element has no owner left: the
+    // removal from that unbound owner raises "Node was not initialized".
+    CRzXMLElementImpl2w(owner).RemoveAttribute(name);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // CRzXMLNode2w, the node handle, and CRzXMLNodeImpl2w, which performs the DOM
 // calls behind it.
 #include <memory>
+#include <typeinfo>
 #include <utility>
 
 #include <xercesc/dom/DOMDocument.hpp>
@@ -33,6 +34,14 @@ using rzxml_private::ToXMLCh;
 using namespace rzxml_private::error_codes;
 
 namespace {
+
+// The library's own node handle classes, none of which overrides
+// SelectNodes.
+bool IsLibraryNodeClass(const std::type_info& type) {
+    return type == typeid(CRzXMLNode2w) || type == typeid(CRzXMLElement2w) || type == typeid(CRzXMLAttr2w) ||
+           type == typeid(CRzXMLDocument2w) || type == typeid(CRzXMLPI2w) || type == typeid(CRzXMLCDATA2w) ||
+           type == typeid(CRzXMLComment2w);
+}
 
 wstring WriteSubset(const DOMNode* node, bool formatted) {
     rzxml_private::rz_basic_ostringstream<unsigned short> out(std::ios_base::out);
@@ -176,10 +185,9 @@ CRzXMLNodeImpl2w CRzXMLNodeImpl2w::ReplaceChild(DOMNode* newChild, DOMNode* oldC
 
 CRzXMLNodeImpl2w CRzXMLNodeImpl2w::RemoveChild(DOMNode* oldChild) {
     static constexpr const char* kContext = "CRzXMLNodeImpl2w::RemoveChild()";
-    return NodeOp(*this, kContext, [&] {
-        if (!oldChild) RaiseNotInitialized(kContext);
-        return CRzXMLNodeImpl2w(node_->removeChild(oldChild));
-    });
+    // An empty handle reaches the DOM, whose own error (not found) leaves
+    // the tree as it was.
+    return NodeOp(*this, kContext, [&] { return CRzXMLNodeImpl2w(node_->removeChild(oldChild)); });
 }
 
 void CRzXMLNodeImpl2w::AppendSubset(const wstring& text) {
@@ -304,6 +312,12 @@ std::vector<CRzXMLNode2w> CRzXMLNode2w::SelectNodes(const wstring& expression) c
 // Asks the selection for the first node only, so that the direct evaluator
 // can stop there.
 CRzXMLNode2w CRzXMLNode2w::SelectSingleNode(const wstring& expression) const {
+    // A caller's subclass may override SelectNodes: its selection is the
+    // one to take the first node of.
+    if (!IsLibraryNodeClass(typeid(*this))) {
+        const std::vector<CRzXMLNode2w> nodes = SelectNodes(expression);
+        return nodes.empty() ? HandleAccess::MakeNode(nullptr) : nodes.front();
+    }
     std::vector<DOMNode*> nodes;
     impl_->SelectDOMNodes(expression, true, nodes);
     return HandleAccess::MakeNode(nodes.empty() ? nullptr : nodes.front());

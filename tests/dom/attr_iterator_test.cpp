@@ -181,14 +181,13 @@ TEST_F(AttrIteratorTest, EraseOutsideTheListRaises) {
     EXPECT_FALSE(root.attr_empty());
 }
 
-TEST_F(AttrIteratorTest, EraseOfAnEntryRemovedMeanwhileOnlyShortensTheList) {
+TEST_F(AttrIteratorTest, EraseOfAnEntryRemovedMeanwhileRaisesFromItsUnboundOwner) {
     CRzXMLElement2w root = Load(u"<r a='1' b='2'/>");
     AttrIterator stale = root.attr_find(W(u"a"));
     root.RemoveAttribute(W(u"a"));
-    AttrIterator result = root.attr_erase(stale);
+    EXPECT_TRUE(RaisesNotInitialized([&] { root.attr_erase(stale); }, "CRzXMLElementImpl2w::RemoveAttribute()"));
     EXPECT_EQ(Names(root), std::vector<std::string>{"b"});
     EXPECT_EQ(N(root.GetAttribute(W(u"b"))), "2");
-    EXPECT_EQ(NameAt(result), "b");
 }
 
 TEST_F(AttrIteratorTest, RangeEraseOfEverythingReturnsTheOldList) {

@@ -1,5 +1,6 @@
 // Node handles: identity, null comparison, navigation, unbound handles and
 // the value, name and prefix operations.
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -9,6 +10,26 @@ namespace domtest {
 namespace {
 
 using NodeTest = DomTest;
+
+// A caller's handle class with its own selection.
+class LastOfSelection : public CRzXMLNode2w {
+public:
+    explicit LastOfSelection(const CRzXMLNode2w& node) : CRzXMLNode2w(node) {}
+    std::vector<CRzXMLNode2w> SelectNodes(const wstring& expression) const override {
+        std::vector<CRzXMLNode2w> nodes = CRzXMLNode2w::SelectNodes(expression);
+        std::reverse(nodes.begin(), nodes.end());
+        return nodes;
+    }
+};
+
+TEST_F(NodeTest, SelectSingleNodeTakesTheFirstNodeOfAnOverriddenSelection) {
+    Load(u"<r><a n='1'/><a n='2'/></r>");
+    const CRzXMLNode2w plain = doc.GetFirstChild();
+    const LastOfSelection reversed(plain);
+    EXPECT_EQ(N(CRzXMLElement2w(plain.SelectSingleNode(W(u"a"))).GetAttribute(W(u"n"))), "1");
+    EXPECT_EQ(N(CRzXMLElement2w(reversed.SelectSingleNode(W(u"a"))).GetAttribute(W(u"n"))), "2");
+    EXPECT_TRUE(reversed.SelectSingleNode(W(u"nosuch")) == nullptr);
+}
 
 TEST_F(NodeTest, HandlesOfOneNodeCompareEqualAndCloneDoesNot) {
     Load(u"<r><a/><b/></r>");

@@ -63,13 +63,16 @@ TEST_F(TreeTest, EmptyNewChildDoesNothing) {
     EXPECT_EQ(Text(), "<r><a/></r>");
 }
 
-TEST_F(TreeTest, ReplaceAndRemoveRefuseAnEmptyOldChildBeforeChangingAnything) {
+TEST_F(TreeTest, AnEmptyOldChildChangesNothing) {
     Load(u"<r><a/></r>");
     LoadOther(u"<s/>");
     CRzXMLNode2w r = doc.GetFirstChild();
+    // The DOM would append the new child before failing: refused first.
     EXPECT_TRUE(RaisesNotInitialized([&] { r.ReplaceChild(other.GetFirstChild(), EmptyNode()); },
-                              "CRzXMLNodeImpl2w::ReplaceChild()"));
-    EXPECT_TRUE(RaisesNotInitialized([&] { r.RemoveChild(EmptyNode()); }, "CRzXMLNodeImpl2w::RemoveChild()"));
+                                     "CRzXMLNodeImpl2w::ReplaceChild()"));
+    // Removal leaves the empty handle to the DOM and reports its error.
+    EXPECT_TRUE(RaisesXML([&] { r.RemoveChild(EmptyNode()); }, xercesc::DOMException::NOT_FOUND_ERR,
+                          "CRzXMLNodeImpl2w::RemoveChild()", "DOM Error: ", Match::kPrefix));
     EXPECT_EQ(Text(), "<r><a/></r>");
 }
 
