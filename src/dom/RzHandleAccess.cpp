@@ -4,6 +4,8 @@
 
 #include <xercesc/dom/DOMDocument.hpp>
 
+#include "dom/RzTreeCopy.h"
+
 namespace rzxml_private {
 
 using rzi::CRzXMLAttr2w;
@@ -40,7 +42,7 @@ xercesc::DOMDocument* DocumentOf(const xercesc::DOMNode* node) {
 
 xercesc::DOMNode* ImportIfForeign(xercesc::DOMDocument* target, xercesc::DOMNode* newChild) {
     if (!newChild || DocumentOf(newChild) == target) return newChild;
-    return target->importNode(newChild, true);
+    return CopyNode(target, newChild, true);
 }
 
 }  // namespace rzxml_private

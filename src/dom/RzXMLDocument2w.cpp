@@ -19,6 +19,7 @@
 #include <xercesc/util/XMLURL.hpp>
 #include <xercesc/validators/common/Grammar.hpp>
 
+#include "dom/RzTreeCopy.h"
 #include "dom/RzXMLDomImpl.h"
 #include "frame/RzAtomicFile.h"
 #include "frame/RzErrorGuard.h"
@@ -36,6 +37,7 @@ namespace rzi {
 
 using rzxml_private::Ascii;
 using rzxml_private::AtomicWriteResult;
+using rzxml_private::CopyDocument;
 using rzxml_private::DecryptTextOrEmpty;
 using rzxml_private::ErrorPolicy;
 using rzxml_private::HandleAccess;
@@ -76,10 +78,6 @@ using OwnedDocument = std::unique_ptr<DOMDocument, ReleaseDocument>;
 DOMDocument* NewCoreDocument() {
     static constexpr XMLCh kCore[] = u"Core";
     return xercesc::DOMImplementationRegistry::getDOMImplementation(kCore)->createDocument();
-}
-
-DOMDocument* DeepCopy(const DOMDocument* doc) {
-    return static_cast<DOMDocument*>(const_cast<DOMDocument*>(doc)->cloneNode(true));
 }
 
 // The parse settings of one document object.
@@ -227,7 +225,7 @@ CRzXMLDocumentImpl2w::CRzXMLDocumentImpl2w()
     : CRzXMLNodeImpl2w(RunGuarded(kDocumentContext, kParsePolicy, [] { return NewCoreDocument(); })) {}
 
 CRzXMLDocumentImpl2w::CRzXMLDocumentImpl2w(const CRzXMLDocumentImpl2w& other)
-    : CRzXMLNodeImpl2w(RunGuarded(kDocumentContext, kParsePolicy, [&] { return DeepCopy(other.GetDOMDocument()); })),
+    : CRzXMLNodeImpl2w(RunGuarded(kDocumentContext, kParsePolicy, [&] { return CopyDocument(other.GetDOMDocument()); })),
       schemaLocation_(other.schemaLocation_),
       noNamespaceSchemaLocation_(other.noNamespaceSchemaLocation_),
       validateOnParse_(other.validateOnParse_),
@@ -235,7 +233,7 @@ CRzXMLDocumentImpl2w::CRzXMLDocumentImpl2w(const CRzXMLDocumentImpl2w& other)
 
 CRzXMLDocumentImpl2w::CRzXMLDocumentImpl2w(const DOMDocument* doc)
     : CRzXMLNodeImpl2w(RunGuarded(kDocumentContext, kParsePolicy,
-                                  [&] { return doc ? DeepCopy(doc) : NewCoreDocument(); })) {}
+                                  [&] { return doc ? CopyDocument(doc) : NewCoreDocument(); })) {}
 
 CRzXMLDocumentImpl2w::CRzXMLDocumentImpl2w(DOMDocument* doc, Adopt)
     : CRzXMLNodeImpl2w(doc ? doc : NewCoreDocument()) {}
@@ -346,7 +344,7 @@ void CRzXMLDocumentImpl2w::WriteToFile(const std::string& fileName, long overwri
 void CRzXMLDocumentImpl2w::Normalize() {
     RunGuarded("CRzXMLDocumentImpl2w::Normalize()", kNodePolicy, [&] {
         DOMDocument* doc = GetDOMDocument();
-        doc->normalize();
+        rzxml_private::NormalizeTree(doc);
         if (DOMElement* root = doc->getDocumentElement()) RemoveWhiteSpaceText(root);
     });
 }

@@ -9,6 +9,7 @@
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/dom/DOMText.hpp>
 
+#include "dom/RzTreeCopy.h"
 #include "dom/RzXMLDomImpl.h"
 #include "dom/RzXPath.h"
 #include "frame/RzErrorGuard.h"
@@ -202,14 +203,14 @@ void CRzXMLNodeImpl2w::AppendSubset(const wstring& text) {
         std::unique_ptr<DOMNode, Release> owned(parsed);
         const DOMNode* element = static_cast<DOMDocument*>(parsed)->getDocumentElement();
         if (!element) Raise(kContext, kErrorUnknownException, "Parsed document node is NULL");
-        node_->appendChild(DocumentOf(node_)->importNode(element, true));
+        node_->appendChild(rzxml_private::CopyNode(DocumentOf(node_), element, true));
     });
 }
 
 CRzXMLNodeImpl2w CRzXMLNodeImpl2w::Clone(bool deep) const {
     static constexpr const char* kContext = "CRzXMLNodeImpl2w::Clone()";
     return NodeOp(*this, kContext, [&] {
-        DOMNode* clone = node_->cloneNode(deep);
+        DOMNode* clone = rzxml_private::CopyNode(DocumentOf(node_), node_, deep);
         if (!clone) Raise(kContext, kErrorUnknownException, "DOM node is NULL");
         return CRzXMLNodeImpl2w(clone);
     });
