@@ -44,6 +44,8 @@ constexpr const char* kPathNotFound = "Path not found";
 constexpr const char* kCursorNotInitialized = "Cursor not Initialized";
 constexpr const char* kInvalidCreationPath = "Invalid Path:  Node not found";
 
+// Context texts: exact, required texts that callers and tests check; odd
+// spellings are intended and must stay as they are.
 constexpr const char* kCreateNodesContext = "CRzXMLDataImpl2w::CreateNodes()";
 constexpr const char* kAddDataContext = "CRzXMLDataImpl2::AddData";
 constexpr const char* kGetDataContext = "CRzXMLDataImpl2w::GetData";
@@ -519,7 +521,7 @@ CRzXMLDataImpl2w& CRzXMLDataImpl2w::CreateNodes(wstring path) {
 // Path resolution, tree building and queries
 
 CRzXMLNode2w CRzXMLDataImpl2w::GetElementFromXPath(const wstring& path) const {
-    static constexpr const char* kContext = "CRzXMLDataImpl2w::GetElementFromXPath";
+    constexpr const char* kContext = "CRzXMLDataImpl2w::GetElementFromXPath";
     if (!Internals::CursorNode(*this)) Raise(kContext, kErrorPath, kPathNotFound);
     CRzXMLNode2w node = cursor_->SelectSingleNode(path);
     const DOMNode* selected = HandleAccess::Node(node);
@@ -549,21 +551,21 @@ void CRzXMLDataImpl2w::AddChildNode(const wstring& name, const wstring& path) {
 
 void CRzXMLDataImpl2w::AddChildNodeNS(const wstring& qualifiedName, const wstring& namespaceURI,
                                       const wstring& path) {
-    static constexpr const char* kContext = "CRzXMLDataImpl2w::AddChildNodeNS";
+    constexpr const char* kContext = "CRzXMLDataImpl2w::AddChildNodeNS";
     Internals::AddElement(
         *this, path, kContext, kContext, [&] { return document_.CreateElementNS(qualifiedName, namespaceURI); },
         [](const CRzXMLNode2w& reference) { return reference; });
 }
 
 void CRzXMLDataImpl2w::AddSiblingNode(const wstring& name, const wstring& path) {
-    static constexpr const char* kContext = "CRzXMLDataImpl2w::AddSiblingNode";
+    constexpr const char* kContext = "CRzXMLDataImpl2w::AddSiblingNode";
     Internals::AddElement(
         *this, path, kContext, kContext, [&] { return document_.CreateElement(name); },
         [](const CRzXMLNode2w& reference) { return reference.GetParent(); });
 }
 
 void CRzXMLDataImpl2w::RemoveData(const wstring& path) {
-    static constexpr const char* kContext = "CRzXMLDataImpl2w::RemoveData";
+    constexpr const char* kContext = "CRzXMLDataImpl2w::RemoveData";
     if (!rootFlag_) return;
     // The root flag follows the document element: removing a top-level
     // comment or processing instruction leaves the store with its root.
@@ -847,7 +849,7 @@ CRzXMLNode2w CRzXMLDataImpl2w::GetCursor() {
 }
 
 void CRzXMLDataImpl2w::SetCursor(const CRzXMLNode2w& node) {
-    static constexpr const char* kContext = "CRzXMLDataImpl2w::SetCursor";
+    constexpr const char* kContext = "CRzXMLDataImpl2w::SetCursor";
     DOMNode* target = HandleAccess::Node(node);
     if (!target) Raise(kContext, kErrorCursorNull, "input node is NULL");
     // The node must belong to the store's own document (a document node
@@ -922,7 +924,7 @@ void CRzXMLDataImpl2w::AddCDATA(const wstring& data, const wstring& path) {
 }
 
 void CRzXMLDataImpl2w::GetProcessingInstruction(wstring& target, wstring& data, const wstring& path) const {
-    static constexpr const char* kContext = "CRzXMLDataImpl2w::GetProcessingInstruction";
+    constexpr const char* kContext = "CRzXMLDataImpl2w::GetProcessingInstruction";
     const DOMNode* parent =
         path.empty() ? Internals::CursorNode(*this) : Internals::SelectElementOrRaise(*this, path, kContext);
     DOMNode* item = FirstChildOfType(parent, kProcessingInstruction.nodeType);

@@ -53,6 +53,8 @@ using namespace rzxml_private::error_codes;
 
 namespace {
 
+// Context texts: exact, required texts that callers and tests check; odd
+// spellings are intended and must stay as they are.
 constexpr const char* kCreateElementContext = "CRzXMLDocumentImpl2w::CreateElement(const STD(wstring) inElementName)";
 constexpr const char* kCreateCommentContext = "CRzXMLDocumentImpl2w::CreateComment(const STD(wstring) inElementName)";
 constexpr const char* kCreatePIContext = "CRzXMLDocumentImpl2w::CreatePI(const STD(wstring) inElementName)";

@@ -48,6 +48,8 @@ rzi::CRzXMLElement2w ElementHandle(DOMNode* node) {
     return HandleAccess::Wrap<rzi::CRzXMLElement2w>(rzi::CRzXMLElementImpl2w(node));
 }
 
+// Context texts: exact, required texts that callers and tests check; odd
+// spellings are intended and must stay as they are.
 constexpr const char* kInsertContext = "element_iteratorImpl2w::insert()";
 constexpr const char* kEraseContext = "element_iteratorImpl2w::erase()";
 constexpr const char* kEraseRangeContext = "element_iteratorImpl2w::erase(RzUnsignedInt4 iFirst, int iLast)";
@@ -67,15 +69,15 @@ CRzXMLElementImpl2w::CRzXMLElementImpl2w(const CRzXMLNodeImpl2w& other)
     : CRzXMLNodeImpl2w(other.GetNodeType() == CRzXMLNode2w::ELEMENT_NODE ? other.GetDOMNode() : nullptr) {}
 
 wstring CRzXMLElementImpl2w::GetValue() const {
-    constexpr const char* context = "CRzXMLElementImpl2w::GetValue()";
-    CheckInitialized(context);
-    return RunGuarded(context, kNodePolicy, [&] { return rzxml_private::ElementValue(node_); });
+    constexpr const char* kContext = "CRzXMLElementImpl2w::GetValue()";
+    CheckInitialized(kContext);
+    return RunGuarded(kContext, kNodePolicy, [&] { return rzxml_private::ElementValue(node_); });
 }
 
 void CRzXMLElementImpl2w::SetValue(const wstring& value) {
-    constexpr const char* context = "CRzXMLElementImpl2w::SetValue()";
-    CheckInitialized(context);
-    RunGuarded(context, kNodePolicy, [&] { rzxml_private::SetElementValue(node_, value); });
+    constexpr const char* kContext = "CRzXMLElementImpl2w::SetValue()";
+    CheckInitialized(kContext);
+    RunGuarded(kContext, kNodePolicy, [&] { rzxml_private::SetElementValue(node_, value); });
 }
 
 CRzXMLAttrImpl2w::CRzXMLAttrImpl2w(const CRzXMLNodeImpl2w& other)
@@ -375,8 +377,8 @@ CRzXMLAttr2w& CRzXMLAttr2w::operator=(const CRzXMLAttr2w& other) {
 }
 
 CRzXMLElement2w CRzXMLAttr2w::GetOwnerElement() const {
-    constexpr const char* context = "CRzXMLAttrImpl2w::GetOwnerElement()";
-    auto* attribute = TypedNodeOf<xercesc::DOMAttr>(*this, DOMNode::ATTRIBUTE_NODE, context);
+    constexpr const char* kContext = "CRzXMLAttrImpl2w::GetOwnerElement()";
+    auto* attribute = TypedNodeOf<xercesc::DOMAttr>(*this, DOMNode::ATTRIBUTE_NODE, kContext);
     return ElementHandle(attribute->getOwnerElement());
 }
 

@@ -26,6 +26,8 @@ using xercesc::DOMNode;
 
 namespace {
 
+// Context texts: exact, required texts that callers and tests check; odd
+// spellings are intended and must stay as they are.
 constexpr const char* kElementBuildContext = "element_iteratorImpl2w::element_iteratorImpl2w()";
 constexpr const char* kElementDerefContext = "element_iteratorImpl2w::operator*()";
 constexpr const char* kElementFindContext = "element_iteratorImpl2w::find()";

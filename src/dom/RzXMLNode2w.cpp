@@ -126,7 +126,7 @@ CRzXMLNodeImpl2w CRzXMLNodeImpl2w::GetLastChild() const {
 // taken then, so that a document node yields a deep copy of itself like any
 // other node yields a copy of its document.
 CRzXMLDocumentImpl2w CRzXMLNodeImpl2w::GetOwnerDocument() const {
-    static constexpr const char* kContext = "CRzXMLNodeImpl2w::GetOwnerDocument()";
+    constexpr const char* kContext = "CRzXMLNodeImpl2w::GetOwnerDocument()";
     return NodeOp(*this, kContext, [&] {
         const DOMDocument* doc = DocumentOf(node_);
         if (!doc) Raise(kContext, kErrorUnknownException, "DOM node is NULL");
@@ -175,7 +175,7 @@ CRzXMLNodeImpl2w CRzXMLNodeImpl2w::AppendChild(DOMNode* newChild) {
 // An empty oldChild is refused before anything changes: the parser would
 // first insert newChild at the end and only then fail to remove nothing.
 CRzXMLNodeImpl2w CRzXMLNodeImpl2w::ReplaceChild(DOMNode* newChild, DOMNode* oldChild) {
-    static constexpr const char* kContext = "CRzXMLNodeImpl2w::ReplaceChild()";
+    constexpr const char* kContext = "CRzXMLNodeImpl2w::ReplaceChild()";
     return NodeOp(*this, kContext, [&] {
         if (!newChild) return CRzXMLNodeImpl2w();
         if (!oldChild) RaiseNotInitialized(kContext);
@@ -185,14 +185,14 @@ CRzXMLNodeImpl2w CRzXMLNodeImpl2w::ReplaceChild(DOMNode* newChild, DOMNode* oldC
 }
 
 CRzXMLNodeImpl2w CRzXMLNodeImpl2w::RemoveChild(DOMNode* oldChild) {
-    static constexpr const char* kContext = "CRzXMLNodeImpl2w::RemoveChild()";
+    constexpr const char* kContext = "CRzXMLNodeImpl2w::RemoveChild()";
     // An empty handle reaches the DOM, whose own error (not found) leaves
     // the tree as it was.
     return NodeOp(*this, kContext, [&] { return CRzXMLNodeImpl2w(node_->removeChild(oldChild)); });
 }
 
 void CRzXMLNodeImpl2w::AppendSubset(const wstring& text) {
-    static constexpr const char* kContext = "CRzXMLNodeImpl2w::AppendSubset()";
+    constexpr const char* kContext = "CRzXMLNodeImpl2w::AppendSubset()";
     NodeOp(*this, kContext, [&] {
         DOMNode* parsed = nullptr;
         CRzXMLImplUtils2w::BuildDOMNodeFromXMLString(text, &parsed);
@@ -208,7 +208,7 @@ void CRzXMLNodeImpl2w::AppendSubset(const wstring& text) {
 }
 
 CRzXMLNodeImpl2w CRzXMLNodeImpl2w::Clone(bool deep) const {
-    static constexpr const char* kContext = "CRzXMLNodeImpl2w::Clone()";
+    constexpr const char* kContext = "CRzXMLNodeImpl2w::Clone()";
     return NodeOp(*this, kContext, [&] {
         DOMNode* clone = rzxml_private::CopyNode(DocumentOf(node_), node_, deep);
         if (!clone) Raise(kContext, kErrorUnknownException, "DOM node is NULL");

@@ -38,6 +38,8 @@ namespace rzxml_private {
 namespace cipher {
 namespace {
 
+// Context texts: exact, required texts that callers and tests check; odd
+// spellings are intended and must stay as they are.
 constexpr const char* kSetKeyContext = "CRzAESW::SetKey()";
 constexpr const char* kEncryptStringContext = "CRzAESW::EncryptString()";
 constexpr const char* kDecryptStringContext = "CRzAESW::DecryptString()";
