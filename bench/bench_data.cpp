@@ -2,8 +2,8 @@
 // walk of the same path on the same tree, and the same read through an
 // expression that only the XPath processor evaluates.
 //
-// Store shape: <orders> with order elements, each holding one customer
-// element with a text value; the size argument counts all elements.
+// Store shape: the orders document of bench_support.h, written compact;
+// the size argument counts all elements (four to an order).
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -15,6 +15,7 @@
 #include <xercesc/dom/DOMNode.hpp>
 #include <xercesc/dom/DOMText.hpp>
 
+#include "bench_support.h"
 #include "dom/RzXMLDomImpl.h"
 #include "rzi/RzXMLData2.h"
 
@@ -22,54 +23,23 @@ namespace {
 
 using rzi::CRzXMLData2w;
 using rzi::wstring;
-
-wstring Wide(const std::string& ascii) { return wstring(ascii.begin(), ascii.end()); }
+using rzbench::FirstText;
+using rzbench::Wide;
+using rzbench::WalkToCustomer;
 
 // One store per size, built on first use and kept for the whole run.
 CRzXMLData2w& StoreOfSize(long elements) {
     static std::map<long, std::unique_ptr<CRzXMLData2w>> stores;
     auto& slot = stores[elements];
     if (!slot) {
-        std::string text = "<orders>";
-        for (long i = 0; i < (elements - 1) / 2; ++i) {
-            text += "<order><customer>c" + std::to_string(i) + "</customer></order>";
-        }
-        text += "</orders>";
-        slot = std::make_unique<CRzXMLData2w>(Wide(text));
+        // Four elements to an order.
+        slot = std::make_unique<CRzXMLData2w>(Wide(rzbench::OrdersText(static_cast<std::size_t>(elements / 4), false)));
     }
     return *slot;
 }
 
 xercesc::DOMDocument* DomOf(CRzXMLData2w& store) {
     return rzxml_private::HandleAccess::DocumentImpl(store.GetCRzXMLData2wImpl()->GetDocument()).GetDOMDocument();
-}
-
-bool NameIs(const xercesc::DOMNode* node, const char16_t* name) {
-    return node->getNodeType() == xercesc::DOMNode::ELEMENT_NODE &&
-           std::char_traits<char16_t>::compare(node->getNodeName(), name, std::char_traits<char16_t>::length(name) + 1) == 0;
-}
-
-// The n-th (1-based) child element called name, or null.
-xercesc::DOMNode* NthChild(const xercesc::DOMNode* parent, const char16_t* name, int n) {
-    for (xercesc::DOMNode* child = parent->getFirstChild(); child; child = child->getNextSibling()) {
-        if (NameIs(child, name) && --n == 0) return child;
-    }
-    return nullptr;
-}
-
-// /orders/order[5]/customer walked by hand.
-xercesc::DOMNode* WalkToCustomer(xercesc::DOMDocument* doc) {
-    xercesc::DOMNode* orders = doc->getDocumentElement();
-    if (!orders || !NameIs(orders, u"orders")) return nullptr;
-    xercesc::DOMNode* order = NthChild(orders, u"order", 5);
-    return order ? NthChild(order, u"customer", 1) : nullptr;
-}
-
-xercesc::DOMNode* FirstText(const xercesc::DOMNode* element) {
-    for (xercesc::DOMNode* child = element->getFirstChild(); child; child = child->getNextSibling()) {
-        if (child->getNodeType() == xercesc::DOMNode::TEXT_NODE) return child;
-    }
-    return nullptr;
 }
 
 const wstring kPath = Wide("/orders/order[5]/customer");
@@ -91,7 +61,7 @@ void DomGetData(benchmark::State& state) {
     xercesc::DOMDocument* doc = DomOf(StoreOfSize(state.range(0)));
     wstring value;
     for (auto _ : state) {
-        const xercesc::DOMNode* text = FirstText(WalkToCustomer(doc));
+        const xercesc::DOMNode* text = FirstText(WalkToCustomer(doc, 5));
         value.assign(reinterpret_cast<const unsigned short*>(text->getNodeValue()));
         benchmark::DoNotOptimize(value);
     }
@@ -115,7 +85,7 @@ void DomSetData(benchmark::State& state) {
     xercesc::DOMDocument* doc = DomOf(StoreOfSize(state.range(0)));
     const wstring value = Wide("customer five");
     for (auto _ : state) {
-        static_cast<xercesc::DOMText*>(FirstText(WalkToCustomer(doc)))
+        static_cast<xercesc::DOMText*>(FirstText(WalkToCustomer(doc, 5)))
             ->setData(reinterpret_cast<const XMLCh*>(value.c_str()));
     }
     state.SetItemsProcessed(state.iterations());

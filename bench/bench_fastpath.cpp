@@ -26,6 +26,7 @@
 #include <pugixml.hpp>
 #endif
 
+#include "bench_support.h"
 #include "dom/RzFastPath.h"
 #include "dom/RzXMLDomImpl.h"
 #include "dom/RzXPath.h"
@@ -36,6 +37,8 @@ namespace {
 
 using rzi::wstring;
 using xercesc::DOMNode;
+using rzbench::OrdersText;
+using rzbench::Wide;
 
 constexpr std::size_t kSmallOrders = 10000;   // about 1 MB of text
 constexpr std::size_t kLargeOrders = 200000;  // about 20 MB
@@ -45,18 +48,6 @@ const char* const kFarOn = "/orders/order[9000]/customer";
 // The same selection spelled with an axis, which the direct evaluator leaves
 // to Xalan: the data store's cost before the fast path.
 const char* const kNearStartViaXalan = "/child::orders/child::order[5]/child::customer";
-
-std::string OrdersText(std::size_t orders, bool indented) {
-    std::string text = indented ? "<orders>\n" : "<orders>";
-    for (std::size_t i = 1; i <= orders; ++i) {
-        const std::string n = std::to_string(i);
-        text += std::string(indented ? "  " : "") + "<order id=\"" + n + "\" status=\"open\"><customer>Customer " + n +
-                "</customer><amount>" + n + ".50</amount></order>" + (indented ? "\n" : "");
-    }
-    return text + "</orders>\n";
-}
-
-wstring Wide(const std::string& ascii) { return wstring(ascii.begin(), ascii.end()); }
 
 struct DocumentDeleter {
     void operator()(xercesc::DOMDocument* doc) const { doc->release(); }
@@ -110,24 +101,8 @@ Inputs& BySize(const benchmark::State& state) {
     }
 }
 
-// What a programmer would write for /orders/order[n]/customer.
 const DOMNode* HandWalk(const xercesc::DOMDocument* doc, long position) {
-    const xercesc::DOMElement* orders = doc->getDocumentElement();
-    if (!orders || !xercesc::XMLString::equals(orders->getNodeName(), u"orders")) return nullptr;
-    long seen = 0;
-    for (const DOMNode* order = orders->getFirstChild(); order; order = order->getNextSibling()) {
-        if (order->getNodeType() != DOMNode::ELEMENT_NODE || !xercesc::XMLString::equals(order->getNodeName(), u"order") ||
-            ++seen != position) {
-            continue;
-        }
-        for (const DOMNode* c = order->getFirstChild(); c; c = c->getNextSibling()) {
-            if (c->getNodeType() == DOMNode::ELEMENT_NODE && xercesc::XMLString::equals(c->getNodeName(), u"customer")) {
-                return c;
-            }
-        }
-        return nullptr;
-    }
-    return nullptr;
+    return rzbench::WalkToCustomer(doc, position);
 }
 
 void CheckFound(benchmark::State& state, bool found) {
