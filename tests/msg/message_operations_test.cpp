@@ -1,0 +1,300 @@
+// Message operations: routing and identity fields with their base-part
+// updates, presence tests, contents as text, document and store, UTF-8,
+// copies, bad input and encrypted contents.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "msg_test_support.h"
+#include "rzi/RzCrypto.h"
+
+namespace {
+
+using namespace msgtest;
+using rzi::CRzMessagew;
+using rzi::wstring;
+using rztest::RaisesCode;
+using rztest::RaisesXML;
+
+// One routing or identity field: its reader, its writer and what the base
+// part's reader gives after the write (null: the base part is not updated).
+struct FieldCase {
+    const char* name;
+    void (CRzXMLMsg2w::*write)(const wstring&);
+    wstring (CRzXMLMsg2w::*read)() const;
+    wstring (*baseRead)(const CRzXMLMsg2w&);
+};
+
+wstring BaseSource(const CRzXMLMsg2w& m) { return m.CRzMessagew::GetSourceAddress(); }
+wstring BaseDestination(const CRzXMLMsg2w& m) { return m.CRzMessagew::GetDestinationAddress(); }
+wstring BaseReply(const CRzXMLMsg2w& m) { return m.CRzMessagew::GetReplyAddress(); }
+wstring BaseType(const CRzXMLMsg2w& m) { return m.CRzMessagew::GetMessageType(); }
+wstring BaseTransport(const CRzXMLMsg2w& m) { return m.GetMessageAttribute(W(u"TRANSPORT_TYPE")); }
+
+const FieldCase kFields[] = {
+    {"Src", &CRzXMLMsg2w::SetSourceAddress, &CRzXMLMsg2w::GetSourceAddress, BaseSource},
+    {"Dest", &CRzXMLMsg2w::SetDestinationAddress, &CRzXMLMsg2w::GetDestinationAddress, BaseDestination},
+    {"Reply", &CRzXMLMsg2w::SetReplyAddress, &CRzXMLMsg2w::GetReplyAddress, BaseReply},
+    {"MessageType", &CRzXMLMsg2w::SetMessageType, &CRzXMLMsg2w::GetMessageType, BaseType},
+    {"TransportType", &CRzXMLMsg2w::SetTransportType, &CRzXMLMsg2w::GetTransportType, BaseTransport},
+    {"TransactionID", &CRzXMLMsg2w::SetTransactionID, &CRzXMLMsg2w::GetTransactionID, nullptr},
+    {"MessageID", &CRzXMLMsg2w::SetMessageId, &CRzXMLMsg2w::GetMessageId, nullptr},
+};
+
+TEST(MessageFields, EachFieldReadsBackAndUpdatesTheBasePartAsDocumented) {
+    for (const FieldCase& f : kFields) {
+        SCOPED_TRACE(f.name);
+        CRzXMLMsg2w m;
+        EXPECT_EQ((m.*f.read)(), W(u""));
+        (m.*f.write)(W(u"v\u00e9"));
+        EXPECT_EQ((m.*f.read)(), W(u"v\u00e9"));
+        EXPECT_NE(Text(m).find(std::string("<") + f.name + ">v"), std::string::npos) << Text(m);
+        (m.*f.write)(W(u"w"));
+        EXPECT_EQ((m.*f.read)(), W(u"w"));
+        if (f.baseRead) {
+            EXPECT_EQ(f.baseRead(m), W(u"w"));
+        }
+        // The base part never answers a read: a parsed copy knows the field,
+        // its base part does not.
+        const CRzXMLMsg2w parsed(m.GetMessageContentsw());
+        EXPECT_EQ((parsed.*f.read)(), W(u"w"));
+        if (f.baseRead) {
+            EXPECT_EQ(f.baseRead(parsed), W(u""));
+        }
+    }
+    CRzXMLMsg2w m;
+    m.SetTransactionID(W(u"T"));
+    m.SetMessageId(W(u"I"));
+    EXPECT_TRUE(CRzMessagew() == m)
+        << "SetTransactionID and SetMessageId reach no base operation";
+}
+
+TEST(MessageFields, HeaderOnlyFieldsAreReadFromParsedMessages) {
+    const CRzXMLMsg2w m(W(u"<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"urn:e\"><SOAP-ENV:Header><UserName>ann</UserName>"
+                          u"<HostName>h1</HostName><Delivery><Src>a</Src><Src>b</Src></Delivery></SOAP-ENV:Header>"
+                          u"</SOAP-ENV:Envelope>"));
+    EXPECT_EQ(N(m.GetUserNameA()), "ann");
+    EXPECT_EQ(N(m.GetHostName()), "h1");
+    EXPECT_EQ(N(m.GetSourceAddress()), "a");  // the first of that name
+    EXPECT_EQ(N(CRzXMLMsg2w().GetUserNameA()), "");
+}
+
+TEST(MessageFields, TransactionIdOnAMessageWithoutHeaderCreatesTheHeaderFirst) {
+    CRzXMLMsg2w m;
+    EXPECT_FALSE(m.HasHeader());
+    m.SetTransactionID(W(u"TX"));
+    EXPECT_TRUE(m.HasHeader());
+    EXPECT_EQ(Text(m), Envelope("<SOAP-ENV:Header><TransactionID>TX</TransactionID></SOAP-ENV:Header><SOAP-ENV:Body/>"));
+    EXPECT_EQ(N(m.GetTransactionID()), "TX");
+}
+
+TEST(MessageCopies, CopiesAreDeepAndStartWithAnEmptyBasePart) {
+    CRzXMLMsg2w m;
+    FillWorkedExample(m);
+    CRzXMLMsg2w copy(m);
+    EXPECT_EQ(Text(copy), kWorkedExampleText);
+    EXPECT_EQ(N(copy.CRzMessagew::GetSourceAddress()), "");
+    EXPECT_TRUE(copy.HasBody());
+    copy.SetSourceAddress(W(u"X"));
+    EXPECT_EQ(N(m.GetSourceAddress()), "NODE-A");
+
+    CRzXMLMsg2w assigned;
+    assigned.SetSourceAddress(W(u"KEEP"));
+    assigned = m;
+    EXPECT_EQ(Text(assigned), kWorkedExampleText);
+    EXPECT_EQ(N(assigned.CRzMessagew::GetSourceAddress()), "KEEP") << "assignment leaves the base part";
+    EXPECT_EQ(N(assigned.GetMessageName()), "GetStatus");
+    assigned = assigned;
+    EXPECT_EQ(Text(assigned), kWorkedExampleText);
+}
+
+TEST(MessageContents, TextDocumentAndStoreFormsCarryTheWholeDocument) {
+    CRzXMLMsg2w m;
+    FillWorkedExample(m);
+    CRzXMLDocument2w doc = Doc("<old/>");
+    m.GetMessageContents(doc);
+    EXPECT_EQ(N(doc.GetSubset()), kWorkedExampleText);
+    doc.GetDocumentElement().SetAttribute(W(u"x"), W(u"1"));
+    EXPECT_EQ(Text(m), kWorkedExampleText) << "the document is a copy";
+
+    CRzXMLData2w store(W(u"<old><a/></old>"));
+    store.CursorTo(W(u"a"));
+    m.GetMessageContents(store);
+    wstring text;
+    store.GetSubset(text, W(u"/"));
+    EXPECT_EQ(N(text), kWorkedExampleText);
+
+    CRzXMLMsg2w fromDoc;
+    fromDoc.SetMessageContents(doc);
+    EXPECT_EQ(N(fromDoc.GetSourceAddress()), "NODE-A");
+    CRzXMLMsg2w fromStore;
+    fromStore.SetMessageContents(store);
+    EXPECT_EQ(Text(fromStore), kWorkedExampleText);
+
+    const std::string formatted = m.GetFormattedMessageContents();
+    EXPECT_EQ(formatted, N(m.GetFormattedMessageContentsw()));
+    EXPECT_EQ(formatted.substr(0, 20), "\n<SOAP-ENV:Envelope ");
+}
+
+TEST(MessageContents, WrittenTextReadsBackToTheSameMessage) {
+    CRzXMLMsg2w m;
+    FillWorkedExample(m);
+    SetWorkedExampleError(m);
+    for (const wstring& text : {m.GetMessageContentsw(), m.GetFormattedMessageContentsw()}) {
+        CRzXMLMsg2w back;
+        back.SetMessageContentsw(text);
+        EXPECT_EQ(N(back.GetSourceAddress()), "NODE-A");
+        EXPECT_EQ(N(back.GetDestinationAddress()), "NODE-B");
+        EXPECT_EQ(N(back.GetReplyAddress()), "NODE-A-REPLY");
+        EXPECT_EQ(N(back.GetTransportType()), "TCP");
+        EXPECT_EQ(N(back.GetMessageId()), "1001");
+        EXPECT_EQ(back.GetXMLMessageType(), 1u);
+        EXPECT_EQ(N(back.GetMessageType()), "GetStatus");
+        EXPECT_EQ(N(back.GetTransactionID()), "TX-7");
+        EXPECT_EQ(N(back.GetMessageName()), "GetStatus");
+        wstring context, message, detail;
+        unsigned long code = 0;
+        back.GetError(context, code, message, detail);
+        EXPECT_EQ(code, 1016u);
+        EXPECT_EQ(N(detail), "<Info>x</Info>");
+    }
+    CRzXMLMsg2w compact;
+    compact.SetMessageContentsw(m.GetMessageContentsw());
+    EXPECT_EQ(compact.GetMessageContentsw(), m.GetMessageContentsw());
+}
+
+TEST(MessageContents, UTF8ContentsKeepNonAsciiText) {
+    CRzXMLMsg2w m;
+    m.SetSourceAddress(W(u"K\u00f6ln-\u6771\u4eac-\U0001F600"));
+    m.SetBody(Doc(u"<Bestellung>Gr\u00fc\u00dfe</Bestellung>"));
+    const std::string utf8 = m.GetMessageContents();
+    EXPECT_NE(utf8.find("K\xc3\xb6ln-\xe6\x9d\xb1\xe4\xba\xac-\xf0\x9f\x98\x80"), std::string::npos);
+    CRzXMLMsg2w back;
+    back.SetMessageContents(utf8);
+    EXPECT_EQ(back.GetSourceAddress(), W(u"K\u00f6ln-\u6771\u4eac-\U0001F600"));
+    EXPECT_EQ(back.GetMessageContents(), utf8);
+    EXPECT_NE(m.GetFormattedMessageContents().find("Gr\xc3\xbc\xc3\x9f" "e"), std::string::npos);
+}
+
+TEST(MessageContents, NonEnvelopeTextBecomesThePayload) {
+    CRzXMLMsg2w m;
+    m.SetMessageContentsw(W(u"<Order><Id>4</Id></Order>"));
+    EXPECT_EQ(N(m.GetMessageName()), "Order");
+    EXPECT_EQ(Text(m), Envelope("<SOAP-ENV:Body><Order><Id>4</Id></Order></SOAP-ENV:Body>"));
+}
+
+// Text from other programs: what does not parse, or trips the parser's
+// limits, raises the parse error and leaves the previous contents.
+TEST(MessageContents, BadTextRaisesTheParseErrorAndKeepsTheMessage) {
+    std::string deep;
+    for (int i = 0; i < 10001; ++i) deep += "<d>";
+    std::string bomb = "<!DOCTYPE r [<!ENTITY a 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa'>";
+    const char* previous = "a";
+    for (const char* name : {"b", "c", "d", "e", "f", "g", "h"}) {
+        bomb += std::string("<!ENTITY ") + name + " '";
+        for (int i = 0; i < 10; ++i) bomb += std::string("&") + previous + ";";
+        bomb += "'>";
+        previous = name;
+    }
+    bomb += "]><r>&h;</r>";
+    rztest::ScratchDir dir;
+    rztest::WriteBytes(dir.Path("secret.txt"), "SECRET");
+    const std::string external =
+        "<!DOCTYPE r [<!ENTITY e SYSTEM 'file://" + dir.Path("secret.txt") + "'>]><r>&e;</r>";
+    const std::string externalDtd = "<!DOCTYPE r SYSTEM 'file://" + dir.Path("secret.txt") + "'><r/>";
+    const std::string cases[] = {"<a><b></a>", "", "Order data", deep, bomb, external, externalDtd};
+
+    CRzXMLMsg2w m;
+    FillWorkedExample(m);
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text.substr(0, 60));
+        EXPECT_TRUE(RaisesXML([&] { m.SetMessageContentsw(W(text)); }, 1009, "CRzXMLDocumentImpl2w::LoadXML()", "",
+                              rztest::Match::kPrefix));
+        EXPECT_TRUE(RaisesCode([&] { m.SetMessageContents(text); }, 1009));
+        EXPECT_TRUE(RaisesCode([&] { CRzXMLMsg2w fresh{W(text)}; }, 1009));
+        EXPECT_EQ(Text(m), kWorkedExampleText);
+        EXPECT_EQ(N(m.GetSourceAddress()), "NODE-A");
+    }
+}
+
+// Text with a document type: the entities' text stays when the document
+// element is wrapped or the envelope adopted, and the document type is not
+// carried, so that the message can be written, copied and read back.
+TEST(MessageContents, DocumentTypesAreResolvedAndNotCarried) {
+    const CRzXMLMsg2w wrapped(W(u"<!DOCTYPE Order [<!ELEMENT Order ANY><!ELEMENT b ANY><!ENTITY who 'wo<b>rl</b>d'>"
+                                u"<!ENTITY twice '&who;&who;'>]><Order>a&twice;z</Order>"));
+    const std::string expected = Envelope("<SOAP-ENV:Body><Order>awo<b>rl</b>dwo<b>rl</b>dz</Order></SOAP-ENV:Body>");
+    EXPECT_EQ(Text(wrapped), expected);
+    EXPECT_EQ(Text(CRzXMLMsg2w(wrapped)), expected);
+
+    CRzXMLMsg2w adopted;
+    adopted.SetMessageContentsw(W(u"<!DOCTYPE SOAP-ENV:Envelope [<!ELEMENT SOAP-ENV:Envelope ANY><!ATTLIST SOAP-ENV:Envelope "
+                                  u"xmlns:SOAP-ENV CDATA #IMPLIED><!ELEMENT SOAP-ENV:Header ANY><!ELEMENT Delivery ANY>"
+                                  u"<!ELEMENT Src ANY><!ENTITY src 'NODE-A'>]><SOAP-ENV:Envelope "
+                                  u"xmlns:SOAP-ENV=\"urn:e\"><SOAP-ENV:Header><Delivery><Src>&src;</Src></Delivery>"
+                                  u"</SOAP-ENV:Header></SOAP-ENV:Envelope>"));
+    EXPECT_EQ(N(adopted.GetSourceAddress()), "NODE-A");
+    EXPECT_EQ(Text(adopted), "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"urn:e\"><SOAP-ENV:Header><Delivery><Src>NODE-A"
+                             "</Src></Delivery></SOAP-ENV:Header></SOAP-ENV:Envelope>");
+}
+
+TEST(MessageContents, SourceWithoutRootIsRefusedBeforeAnythingChanges) {
+    CRzXMLMsg2w m;
+    FillWorkedExample(m);
+    const CRzXMLDocument2w empty;
+    EXPECT_TRUE(RaisesXML([&] { m.SetMessageContents(empty); }, 8, "CRzXMLNodeImpl2w::GetName()",
+                          "Node was not initialized"));
+    EXPECT_EQ(Text(m), kWorkedExampleText);
+    EXPECT_TRUE(m.HasBody());
+
+    const CRzXMLData2w store;
+    EXPECT_TRUE(RaisesCode([&] { m.SetMessageContents(store); }, 1009));
+    EXPECT_EQ(Text(m), kWorkedExampleText);
+}
+
+TEST(EncryptedContents, RoundTripAndFailuresThatChangeNothing) {
+    CRzXMLMsg2w m;
+    FillWorkedExample(m);
+    SetWorkedExampleError(m);
+    const wstring key = W(u"k\u00e9y-1");
+    const std::string cipher = m.GetEncryptedMessageContents(key);
+    EXPECT_EQ(cipher.find("NODE-A"), std::string::npos);
+
+    CRzXMLMsg2w back;
+    back.SetEncryptedMessageContents(cipher, key);
+    EXPECT_EQ(Text(back), Text(m));
+    EXPECT_TRUE(back.HasError());
+
+    CRzXMLMsg2w target;
+    target.SetSourceAddress(W(u"KEPT"));
+    const std::string before = Text(target);
+    target.SetEncryptedMessageContents("", key);
+    EXPECT_EQ(Text(target), before);
+
+    std::string tampered = cipher;
+    tampered[tampered.size() / 2] = tampered[tampered.size() / 2] == 'A' ? 'B' : 'A';
+    const std::string bad[] = {tampered, cipher.substr(0, cipher.size() / 2), cipher.substr(0, 8)};
+    for (const std::string& c : bad) {
+        EXPECT_TRUE(rztest::RaisesLibraryError([&] { target.SetEncryptedMessageContents(c, key); }));
+        EXPECT_EQ(Text(target), before);
+    }
+    const rzi::CRzXMLException2w wrongKey =
+        rztest::CaughtXMLError([&] { target.SetEncryptedMessageContents(cipher, W(u"other")); });
+    EXPECT_EQ(wrongKey.GetErrorCode(), 2003u);
+    EXPECT_EQ(N(wrongKey.GetErrorContext()), "CRzAESW::DecryptString()");
+    EXPECT_EQ(Text(target), before);
+    EXPECT_TRUE(RaisesCode([&] { (void)m.GetEncryptedMessageContents(wstring()); }, 2001));
+}
+
+// Encrypted text that decrypts but is no XML gives the store's parse error.
+TEST(EncryptedContents, DecryptedTextThatIsNoXMLRaisesTheParseError) {
+    rzi::CRzAESW cipher;
+    const wstring key = W(u"k");
+    cipher.SetKey(key);
+    const std::string notXML = cipher.EncryptString(W(u"<a>"));
+    CRzXMLMsg2w m;
+    EXPECT_TRUE(RaisesCode([&] { m.SetEncryptedMessageContents(notXML, key); }, 1009));
+    EXPECT_EQ(Text(m), Envelope("<SOAP-ENV:Body/>"));
+}
+
+}  // namespace
