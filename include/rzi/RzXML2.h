@@ -2,6 +2,7 @@
 #ifndef RZI_RZXML2_H
 #define RZI_RZXML2_H
 
+#include "rzi/RzXMLVersion.h"
 #include "rzi/RzXMLExport.h"
 #include "rzi/RzException.h"
 #include "rzi/RzXMLException2.h"
