@@ -238,8 +238,128 @@ public:
     virtual void SetCursor(const CRzXMLNode2w& node);
     virtual void WriteToFileBinary(const wstring& fileName, long overwrite) const;
 
+    // Plain int and unsigned int values go to the long and unsigned long
+    // forms (without these, SetData(9090, path) would be ambiguous).
+    void AddData(int value, const wstring& path) { AddData(static_cast<long>(value), path); }
+    void AddData(unsigned int value, const wstring& path) { AddData(static_cast<unsigned long>(value), path); }
+    void SetData(int value, const wstring& path) { SetData(static_cast<long>(value), path); }
+    void SetData(unsigned int value, const wstring& path) { SetData(static_cast<unsigned long>(value), path); }
+    void SetAttr(const wstring& name, int value, const wstring& path) {
+        SetAttr(name, static_cast<long>(value), path);
+    }
+    void SetAttr(const wstring& name, unsigned int value, const wstring& path) {
+        SetAttr(name, static_cast<unsigned long>(value), path);
+    }
+
 private:
     std::unique_ptr<CRzXMLDataImpl2w> impl_;
+};
+
+}  // namespace rzi
+
+namespace rzi {
+
+class CRzXMLDocument2;
+class CRzXMLNode2;
+
+// CRzXMLData2: the narrow (UTF-8) data store. It owns a wide store
+// implementation directly (a sibling of CRzXMLData2w, not a wrapper of it).
+class RZXML2_API CRzXMLData2 {
+public:
+    CRzXMLData2();
+    explicit CRzXMLData2(const std::string& text);
+    CRzXMLData2(const CRzXMLData2& other);
+
+    virtual ~CRzXMLData2();
+    virtual CRzXMLData2& operator=(const std::string& text);
+    virtual CRzXMLData2& operator=(const CRzXMLData2& other);
+    virtual void RemoveData(const std::string& path);
+    virtual void RemoveAttr(const std::string& name, const std::string& path);
+    virtual void AddRootNode(const std::string& name);
+    virtual void AddData(double value, const std::string& path);
+    virtual void AddData(float value, const std::string& path);
+    virtual void AddData(unsigned long value, const std::string& path);
+    virtual void AddData(long value, const std::string& path);
+    virtual void AddData(const std::string& value, const std::string& path);
+    virtual void AddBinaryData(const std::string& data, const std::string& path);
+    virtual void AddBinaryData(const unsigned char* bytes, unsigned long count, const std::string& path);
+    virtual void AddChildNode(const std::string& name, const std::string& path);
+    virtual void AddSiblingNode(const std::string& name, const std::string& path);
+    virtual void SetData(double value, const std::string& path);
+    virtual void SetData(float value, const std::string& path);
+    virtual void SetData(unsigned long value, const std::string& path);
+    virtual void SetData(long value, const std::string& path);
+    virtual void SetData(const std::string& value, const std::string& path);
+    virtual void SetBinaryData(const std::string& data, const std::string& path);
+    virtual void SetBinaryData(const unsigned char* bytes, unsigned long count, const std::string& path);
+    virtual void SetAttr(const std::string& name, double value, const std::string& path);
+    virtual void SetAttr(const std::string& name, float value, const std::string& path);
+    virtual void SetAttr(const std::string& name, unsigned long value, const std::string& path);
+    virtual void SetAttr(const std::string& name, long value, const std::string& path);
+    virtual void SetAttr(const std::string& name, const std::string& value, const std::string& path);
+    virtual void AppendSubset(const std::string& text, const std::string& path);
+    virtual void AppendSubset(const CRzXMLData2& source, const std::string& path);
+    virtual void GetSubset(CRzXMLData2& target, const std::string& path) const;
+    virtual void GetSubset(std::string& text, const std::string& path) const;
+    virtual void GetFormattedSubset(std::string& text, const std::string& path) const;
+    virtual void GetData(double& value, const std::string& path) const;
+    virtual void GetData(float& value, const std::string& path) const;
+    virtual void GetData(unsigned long& value, const std::string& path) const;
+    virtual void GetData(long& value, const std::string& path) const;
+    virtual void GetData(std::string& value, const std::string& path) const;
+    virtual void GetBinaryData(std::string& data, const std::string& path) const;
+    virtual void GetBinaryData(unsigned char* buffer, unsigned long& count, const std::string& path) const;
+    virtual void GetAttr(const std::string& name, double& value, const std::string& path) const;
+    virtual void GetAttr(const std::string& name, float& value, const std::string& path) const;
+    virtual void GetAttr(const std::string& name, unsigned long& value, const std::string& path) const;
+    virtual void GetAttr(const std::string& name, long& value, const std::string& path) const;
+    virtual void GetAttr(const std::string& name, std::string& value, const std::string& path) const;
+    virtual long CursorTo(const std::string& path);
+    virtual long CursorToRoot();
+    virtual long CursorToFirstChild();
+    virtual long CursorToLastChild();
+    virtual long CursorToNextSibling();
+    virtual long CursorToPreviousSibling();
+    virtual long CursorToParent();
+    virtual long IsCursorInPath(const std::string& path) const;
+    virtual std::string GetPath() const;
+    virtual std::string GetNodeAtCursor() const;
+    virtual long HasChildren(const std::string& path) const;
+    virtual long HasChildElement(const std::string& path) const;
+    virtual long HasRoot() const;
+    virtual long HasAttr(const std::string& name, const std::string& path);
+    virtual long PathExists(const std::string& path) const;
+    virtual void ReadFromFile(const std::string& fileName);
+    virtual void WriteToFile(const std::string& fileName, long overwrite);
+    virtual void GetNumChildren(unsigned long& count, const std::string& path);
+    virtual long SetDocument(const CRzXMLDocument2& doc);
+    // A full copy of the store's tree, every node kept.
+    virtual CRzXMLDocument2 GetDocument();
+    virtual CRzXMLData2& CreateNodes(std::string path);
+    virtual void AddProcessingInstruction(const std::string& target, const std::string& data, const std::string& path);
+    virtual void RemoveProcessingInstruction(const std::string& target, const std::string& path);
+    virtual void GetProcessingInstruction(std::string& target, std::string& data, const std::string& path) const;
+    virtual void AddComment(const std::string& comment, const std::string& path);
+    virtual void RemoveComment(const std::string& path);
+    virtual void GetComment(std::string& comment, const std::string& path);
+    virtual void AddCDATA(const std::string& data, const std::string& path);
+    virtual void GetCDATA(std::string& data, const std::string& path);
+    virtual void RemoveCDATA(const std::string& path);
+    virtual void AddChildNodeNS(const std::string& qualifiedName, const std::string& namespaceURI,
+                                const std::string& path);
+    virtual CRzXMLDataImpl2w* GetCRzXMLData2Impl() const;
+    virtual void AppendEncryptedSubset(const std::string& cipherText, const std::string& key, const std::string& path);
+    virtual void GetEncryptedSubset(std::string& cipherText, const std::string& key, const std::string& path);
+    virtual void WriteToEncryptedFile(const std::string& fileName, long overwrite, const std::string& key);
+    virtual void ReadFromEncryptedFile(const std::string& fileName, const std::string& key);
+    virtual CRzXMLNode2 GetCursor();
+    virtual void SetCursor(const CRzXMLNode2& node);
+    virtual void WriteToFileBinary(const std::string& fileName, long overwrite) const;
+
+private:
+    std::unique_ptr<CRzXMLDataImpl2w> impl_;
+
+    friend struct rzxml_private::NarrowAccess;
 };
 
 }  // namespace rzi

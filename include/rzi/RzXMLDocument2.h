@@ -63,4 +63,60 @@ private:
 
 }  // namespace rzi
 
+namespace rzi {
+
+class CRzXMLElement2;
+class CRzXMLComment2;
+class CRzXMLCDATA2;
+class CRzXMLPI2;
+
+// CRzXMLDocument2: the narrow (UTF-8) twin of CRzXMLDocument2w. It holds a
+// wide document; copies are deep.
+class RZXML2_API CRzXMLDocument2 : public CRzXMLNode2 {
+public:
+    CRzXMLDocument2();
+    CRzXMLDocument2(const CRzXMLDocument2& other);
+    // A deep copy of node when it is a document; otherwise a new document
+    // whose document element is a deep copy of node.
+    CRzXMLDocument2(const CRzXMLNode2& node);
+    CRzXMLDocument2& operator=(const CRzXMLDocument2& other);
+    ~CRzXMLDocument2() override;
+
+    virtual CRzXMLElement2 CreateElement(const std::string& name);
+    virtual CRzXMLComment2 CreateComment(const std::string& text);
+    virtual CRzXMLCDATA2 CreateCDATA(const std::string& text);
+    virtual CRzXMLPI2 CreatePI(const std::string& target, const std::string& data);
+    virtual void Load(const std::string& location);
+    virtual void LoadXML(const std::string& text);
+    virtual void SetExternalSchemaLocation(const std::string& location);
+    virtual void SetExternalNoNamespaceSchemaLocation(const std::string& location);
+    virtual void Validate() const;
+    virtual void WriteToFile(const std::string& fileName, long overwrite) const;
+    virtual void Normalize();
+    virtual void SetDoValidationOnParse(long on);
+    virtual long GetDoValidationOnParse() const;
+    virtual void SetDoNamespaceOnParse(long on);
+    virtual long GetDoNamespaceOnParse() const;
+    virtual CRzXMLElement2 GetDocumentElement();
+    virtual void SetDocumentElement(const CRzXMLElement2& element);
+    virtual CRzXMLElement2 CreateElementNS(const std::string& qualifiedName, const std::string& namespaceURI);
+    virtual void WriteToEncryptedFile(const std::string& fileName, long overwrite, const std::string& key);
+    virtual void LoadXMLEncrypted(const std::string& cipherText, const std::string& key);
+    virtual void LoadEncrypted(const std::string& fileName, const std::string& key);
+    virtual std::string GetEncryptedSubset(const std::string& key);
+    virtual void AppendEncryptedSubset(const std::string& cipherText, const std::string& key);
+    virtual void WriteToFileBinary(const std::string& fileName, long overwrite) const;
+
+protected:
+    explicit CRzXMLDocument2(const CRzXMLDocument2w& wide);  // deep copy of wide
+
+private:
+    CRzXMLDocument2(CRzXMLNode2w* ownedWide, AdoptWide);
+    CRzXMLDocument2w& Wide() const;
+
+    friend struct rzxml_private::NarrowAccess;
+};
+
+}  // namespace rzi
+
 #endif

@@ -4,6 +4,8 @@
 #ifndef RZI_RZXMLELEMENT2_H
 #define RZI_RZXMLELEMENT2_H
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "rzi/RzXMLNode2.h"
@@ -142,6 +144,142 @@ private:
 
     friend class CRzXMLElement2w;
     friend struct rzxml_private::HandleAccess;
+};
+
+}  // namespace rzi
+
+namespace rzi {
+
+class CRzXMLAttr2;
+
+// CRzXMLElement2 and CRzXMLAttr2: the narrow (UTF-8) twins of the element and
+// attribute handles; each holds a wide handle of its own wide class.
+class RZXML2_API CRzXMLElement2 : public CRzXMLNode2 {
+public:
+    class element_iterator;
+    class attr_iterator;
+
+    CRzXMLElement2(const CRzXMLElement2& other);
+    // Over node's DOM node when it is an element, else bound to no node.
+    CRzXMLElement2(const CRzXMLNode2& node);
+    ~CRzXMLElement2() override;
+
+    virtual CRzXMLElement2& operator=(const CRzXMLElement2& other);
+    virtual std::string GetAttribute(const std::string& name) const;
+    virtual element_iterator GetParentIterator();
+    virtual element_iterator GetSiblingIterator();
+    virtual bool HasParent() const;
+    virtual void SetAttribute(const std::string& name, const std::string& value);
+    virtual void RemoveAttribute(const std::string& name);
+    virtual CRzXMLElement2 AddChildNode(const CRzXMLElement2& element, bool flag);
+    virtual CRzXMLElement2 AddChildNode(const std::string& name);
+    virtual element_iterator insert(element_iterator position, const CRzXMLElement2& element, bool flag);
+    virtual element_iterator insert(element_iterator position, const std::string& name);
+    virtual element_iterator begin();
+    virtual element_iterator end();
+    virtual element_iterator find(const std::string& name);
+    virtual bool empty() const;
+    virtual element_iterator erase(element_iterator first, element_iterator last);
+    virtual element_iterator erase(element_iterator position);
+    virtual attr_iterator attr_begin();
+    virtual attr_iterator attr_end();
+    virtual attr_iterator attr_find(const std::string& name);
+    virtual bool attr_empty() const;
+    virtual attr_iterator attr_erase(attr_iterator first, attr_iterator last);
+    virtual attr_iterator attr_erase(attr_iterator position);
+
+protected:
+    CRzXMLElement2();  // bound to no node
+    explicit CRzXMLElement2(const CRzXMLElement2w& wide);
+
+private:
+    CRzXMLElement2(CRzXMLNode2w* ownedWide, AdoptWide);
+    CRzXMLElement2w& Wide() const;
+
+    friend struct rzxml_private::NarrowAccess;
+};
+
+class RZXML2_API CRzXMLAttr2 : public CRzXMLNode2 {
+public:
+    CRzXMLAttr2(const CRzXMLAttr2& other);
+    // Over node's DOM node when it is an attribute, else bound to no node.
+    CRzXMLAttr2(const CRzXMLNode2& node);
+    explicit CRzXMLAttr2(const CRzXMLAttr2w& wide);
+    CRzXMLAttr2& operator=(const CRzXMLAttr2& other);
+    ~CRzXMLAttr2() override;
+
+    virtual CRzXMLElement2 GetOwnerElement() const;
+
+protected:
+    CRzXMLAttr2();
+
+private:
+    CRzXMLAttr2(CRzXMLNode2w* ownedWide, AdoptWide);
+
+    friend struct rzxml_private::NarrowAccess;
+};
+
+// The narrow iterators forward to a wide iterator. A dereference makes a new
+// narrow element (attribute) that lives until the next dereference of the
+// same iterator or the iterator's end.
+class RZXML2_API CRzXMLElement2::element_iterator {
+public:
+    element_iterator();  // no position; assign a positioned iterator before use
+    element_iterator(const element_iterator& other);
+    virtual ~element_iterator();
+
+    virtual element_iterator& operator+=(unsigned long n);
+    virtual element_iterator& operator[](unsigned long n);
+    virtual element_iterator& operator-=(unsigned long n);
+    virtual element_iterator operator++(int);
+    virtual element_iterator& operator++();
+    virtual element_iterator operator--(int);
+    virtual element_iterator& operator--();
+    virtual bool operator==(const element_iterator& other) const;
+    virtual bool operator!=(const element_iterator& other) const;
+    virtual element_iterator& operator=(const element_iterator& other);
+    virtual CRzXMLElement2& operator*();
+    virtual CRzXMLElement2* operator->();
+
+private:
+    struct AdoptWide {};
+    element_iterator(CRzXMLElement2w::element_iterator* ownedWide, AdoptWide);
+    explicit element_iterator(const CRzXMLElement2w::element_iterator& wide);
+
+    std::unique_ptr<CRzXMLElement2w::element_iterator> wide_;
+    std::unique_ptr<CRzXMLElement2> current_;  // made by the last dereference
+
+    friend struct rzxml_private::NarrowAccess;
+};
+
+class RZXML2_API CRzXMLElement2::attr_iterator {
+public:
+    attr_iterator();
+    attr_iterator(const attr_iterator& other);
+    virtual ~attr_iterator();
+
+    virtual attr_iterator& operator+=(unsigned long n);
+    virtual attr_iterator& operator[](unsigned long n);
+    virtual attr_iterator& operator-=(unsigned long n);
+    virtual attr_iterator operator++(int);
+    virtual attr_iterator& operator++();
+    virtual attr_iterator operator--(int);
+    virtual attr_iterator& operator--();
+    virtual CRzXMLAttr2& operator*();
+    virtual CRzXMLAttr2* operator->();
+    virtual bool operator==(const attr_iterator& other) const;
+    virtual bool operator!=(const attr_iterator& other) const;
+    virtual attr_iterator& operator=(const attr_iterator& other);
+
+private:
+    struct AdoptWide {};
+    attr_iterator(CRzXMLElement2w::attr_iterator* ownedWide, AdoptWide);
+    explicit attr_iterator(const CRzXMLElement2w::attr_iterator& wide);
+
+    std::unique_ptr<CRzXMLElement2w::attr_iterator> wide_;
+    std::unique_ptr<CRzXMLAttr2> current_;  // made by the last dereference
+
+    friend struct rzxml_private::NarrowAccess;
 };
 
 }  // namespace rzi

@@ -56,4 +56,59 @@ protected:
 
 }  // namespace rzi
 
+namespace rzi {
+
+// The narrow (UTF-8) twins of the leaf handles; each holds a wide handle of
+// its own wide class.
+class RZXML2_API CRzXMLPI2 : public CRzXMLNode2 {
+public:
+    CRzXMLPI2(const CRzXMLPI2& other);
+    CRzXMLPI2(const CRzXMLNode2& node);
+    explicit CRzXMLPI2(const CRzXMLPI2w& wide);
+    CRzXMLPI2& operator=(const CRzXMLPI2& other);
+    ~CRzXMLPI2() override;
+
+protected:
+    CRzXMLPI2();
+
+private:
+    CRzXMLPI2(CRzXMLNode2w* ownedWide, AdoptWide);
+
+    friend struct rzxml_private::NarrowAccess;
+};
+
+class RZXML2_API CRzXMLCDATA2 : public CRzXMLNode2 {
+public:
+    CRzXMLCDATA2();
+    CRzXMLCDATA2(const CRzXMLCDATA2& other);
+    CRzXMLCDATA2(const CRzXMLNode2& node);
+    explicit CRzXMLCDATA2(const CRzXMLCDATA2w& wide);
+    CRzXMLCDATA2& operator=(const CRzXMLCDATA2& other);
+    ~CRzXMLCDATA2() override;
+
+private:
+    CRzXMLCDATA2(CRzXMLNode2w* ownedWide, AdoptWide);
+
+    friend struct rzxml_private::NarrowAccess;
+};
+
+class RZXML2_API CRzXMLComment2 : public CRzXMLNode2 {
+public:
+    CRzXMLComment2(const CRzXMLComment2& other);
+    CRzXMLComment2(const CRzXMLNode2& node);
+    explicit CRzXMLComment2(const CRzXMLComment2w& wide);
+    CRzXMLComment2& operator=(const CRzXMLComment2& other);
+    ~CRzXMLComment2() override;
+
+protected:
+    CRzXMLComment2();
+
+private:
+    CRzXMLComment2(CRzXMLNode2w* ownedWide, AdoptWide);
+
+    friend struct rzxml_private::NarrowAccess;
+};
+
+}  // namespace rzi
+
 #endif

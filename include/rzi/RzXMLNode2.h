@@ -3,6 +3,8 @@
 #ifndef RZI_RZXMLNODE2_H
 #define RZI_RZXMLNODE2_H
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "rzi/RzXMLException2.h"
@@ -10,6 +12,7 @@
 
 namespace rzxml_private {
 struct HandleAccess;  // the library's access to handle internals
+struct NarrowAccess;  // the library's access to the narrow classes' internals
 }
 
 namespace rzi {
@@ -89,6 +92,86 @@ protected:
     CRzXMLNodeImpl2w* impl_;
 
     friend struct rzxml_private::HandleAccess;
+};
+
+}  // namespace rzi
+
+namespace rzi {
+
+class CRzXMLDocument2;
+
+// Declared, never defined: the argument type of comparisons of a narrow
+// handle with a null pointer constant.
+class RzXMLDOMNode2_NullPtr;
+
+// CRzXMLNode2: the narrow (UTF-8) twin of CRzXMLNode2w. It owns one wide
+// handle and forwards every operation to it; texts are UTF-8 and errors are
+// raised as CRzXMLException2. Copies refer to the same node.
+class RZXML2_API CRzXMLNode2 {
+public:
+    enum NodeType {
+        ELEMENT_NODE = 1,
+        ATTRIBUTE_NODE = 2,
+        TEXT_NODE = 3,
+        CDATA_SECTION_NODE = 4,
+        ENTITY_REFERENCE_NODE = 5,
+        ENTITY_NODE = 6,
+        PROCESSING_INSTRUCTION_NODE = 7,
+        COMMENT_NODE = 8,
+        DOCUMENT_NODE = 9,
+        DOCUMENT_TYPE_NODE = 10,
+        DOCUMENT_FRAGMENT_NODE = 11,
+        NOTATION_NODE = 12
+    };
+
+    CRzXMLNode2(const CRzXMLNode2& other);
+    CRzXMLNode2& operator=(const CRzXMLNode2& other);
+
+    virtual ~CRzXMLNode2();
+    virtual std::string GetName() const;
+    virtual std::string GetValue() const;
+    virtual NodeType GetNodeType() const;
+    virtual std::string GetNamespaceURI() const;
+    virtual std::string GetPrefix() const;
+    virtual bool HasChildNodes() const;
+    virtual bool HasAttributes() const;
+    virtual CRzXMLNode2 GetParent() const;
+    virtual CRzXMLNode2 GetNextSibling() const;
+    virtual CRzXMLNode2 GetPreviousSibling() const;
+    virtual CRzXMLNode2 GetFirstChild() const;
+    virtual CRzXMLNode2 GetLastChild() const;
+    virtual CRzXMLDocument2 GetOwnerDocument() const;
+    virtual std::string GetSubset() const;
+    virtual std::string GetFormattedSubset() const;
+    virtual void SetValue(const std::string& value);
+    virtual void SetPrefix(const std::string& prefix);
+    virtual CRzXMLNode2 InsertBefore(const CRzXMLNode2& newChild, const CRzXMLNode2& refChild);
+    virtual CRzXMLNode2 AppendChild(const CRzXMLNode2& newChild);
+    virtual CRzXMLNode2 ReplaceChild(const CRzXMLNode2& newChild, const CRzXMLNode2& oldChild);
+    virtual CRzXMLNode2 RemoveChild(const CRzXMLNode2& oldChild);
+    virtual void AppendSubset(const std::string& text);
+    virtual std::vector<CRzXMLNode2> SelectNodes(const std::string& expression) const;
+    virtual CRzXMLNode2 SelectSingleNode(const std::string& expression) const;
+    virtual CRzXMLNode2 Clone(bool deep) const;
+    // The wide handle this narrow handle forwards to.
+    virtual CRzXMLNode2w* GetImpl() const;
+
+    bool operator==(const CRzXMLNode2& other) const;
+    bool operator!=(const CRzXMLNode2& other) const;
+    bool operator==(const RzXMLDOMNode2_NullPtr*) const;
+    bool operator!=(const RzXMLDOMNode2_NullPtr*) const;
+
+protected:
+    CRzXMLNode2();                                 // bound to no node
+    explicit CRzXMLNode2(const CRzXMLNode2w& wide);  // same node as wide
+
+    // Derived handles hand over a wide handle of their own kind.
+    struct AdoptWide {};
+    CRzXMLNode2(CRzXMLNode2w* ownedWide, AdoptWide);
+
+    std::unique_ptr<CRzXMLNode2w> wide_;
+
+    friend struct rzxml_private::NarrowAccess;
 };
 
 }  // namespace rzi

@@ -1,0 +1,233 @@
+// The places where the narrow edition does more, less or otherwise than a
+// plain conversion: dereference lifetime of the iterators, the unguarded
+// members, the store's document copy, out-parameters and the guard itself.
+#include <stdexcept>
+#include <string>
+
+#include "frame/RzErrorCodes.h"
+#include "narrow/RzNarrowForward.h"
+#include "narrow/narrow_test_support.h"
+
+namespace narrowtest {
+namespace {
+
+using namespace rzxml_private::error_codes;
+using rzi::CRzXMLAttr2;
+using rzi::CRzXMLData2;
+using rzi::CRzXMLDocument2;
+using rzi::CRzXMLElement2;
+using rzi::CRzXMLException2w;
+using rzi::CRzXMLNode2;
+
+const std::string kBadUTF8 = "a\x80z";  // a continuation byte without a lead byte: the transcoder refuses it
+
+class NarrowDocTest : public ::testing::Test {
+protected:
+    void SetUp() override { doc.LoadXML("<r x=\"1\" y=\"2\"><a/><b/><c/></r>"); }
+    CRzXMLDocument2 doc;
+};
+
+// ---- iterator dereference lifetime
+
+TEST_F(NarrowDocTest, ElementDereferenceLivesUntilTheNextDereference) {
+    CRzXMLElement2 root = doc.GetDocumentElement();
+    CRzXMLElement2::element_iterator it = root.begin();
+    CRzXMLElement2& first = *it;
+    ++it;  // moving does not touch the object of the last dereference
+    EXPECT_EQ(first.GetName(), "a");
+    CRzXMLElement2& second = *it;
+    EXPECT_NE(&first, &second);
+    EXPECT_EQ(second.GetName(), "b");
+    EXPECT_EQ(it->GetName(), "b");
+}
+
+TEST_F(NarrowDocTest, AttributeDereferenceLivesUntilTheNextDereference) {
+    CRzXMLElement2 root = doc.GetDocumentElement();
+    CRzXMLElement2::attr_iterator it = root.attr_begin();
+    CRzXMLAttr2& first = *it;
+    it += 1;
+    EXPECT_EQ(first.GetName(), "x");
+    CRzXMLAttr2& second = *it;
+    EXPECT_NE(&first, &second);
+    EXPECT_EQ(second.GetValue(), "2");
+}
+
+// Copies of an iterator dereference into objects of their own; a dereferenced
+// element is a handle on the live node.
+TEST_F(NarrowDocTest, IteratorCopiesDereferenceIndependently) {
+    CRzXMLElement2 root = doc.GetDocumentElement();
+    CRzXMLElement2::element_iterator it = root.begin();
+    CRzXMLElement2::element_iterator copy(it);
+    CRzXMLElement2& fromIt = *it;
+    CRzXMLElement2& fromCopy = *copy;
+    EXPECT_NE(&fromIt, &fromCopy);
+    fromCopy.SetAttribute("k", "v");
+    EXPECT_EQ(fromIt.GetAttribute("k"), "v");
+    EXPECT_TRUE(it == copy);
+    copy = root.end();
+    EXPECT_TRUE(it != copy);
+}
+
+TEST(NarrowIterator, UnpositionedIteratorRaisesNarrow) {
+    CRzXMLElement2::element_iterator it;
+    const Outcome o = Capture([&] { return (*it).GetName(); });
+    EXPECT_TRUE(o.raised);
+    EXPECT_FALSE(o.wideClass) << o;
+    EXPECT_EQ(o.code, kErrorNotInitialized);
+    EXPECT_EQ(o.message, "Node was not initialized");
+}
+
+// ---- exceptions
+
+TEST_F(NarrowDocTest, UnboundElementRaisesTheWideFieldsNarrow) {
+    const CRzXMLElement2 unbound(doc.SelectSingleNode("/r/@x"));  // an attribute: the element handle is unbound
+    const rzi::CRzXMLElement2w wideUnbound(*doc.SelectSingleNode("/r/@x").GetImpl());
+    const Outcome wide = Capture([&] { return wideUnbound.GetAttribute(W(u"x")); });
+    ASSERT_TRUE(wide.raised);
+    EXPECT_TRUE(RaisesNarrow([&] { unbound.GetAttribute("x"); }, kErrorNotInitialized, wide.context,
+                             "Node was not initialized"));
+}
+
+TEST(NarrowGuard, DetailIsDroppedAndOtherExceptionsPassUnchanged) {
+    using rzxml_private::narrow::Guarded;
+    EXPECT_TRUE(RaisesNarrow(
+        [] {
+            Guarded([]() -> int {
+                throw CRzXMLException2w(W(u"ctx\u00E9").c_str(), 42, W(u"msg\U0001F600").c_str(),
+                                        W(u"detail").c_str());
+            });
+        },
+        42, "ctx" + kE, "msg" + kEmoji));
+    EXPECT_THROW(Guarded([]() -> int { throw std::runtime_error("other"); }), std::runtime_error);
+    EXPECT_EQ(Guarded([] { return 7; }), 7);
+}
+
+TEST(NarrowGuard, MalformedUTF8InAGuardedMemberRaisesNarrow) {
+    CRzXMLData2 store("<r/>");
+    const Outcome o = Capture([&] { return std::to_string(store.CursorTo(kBadUTF8)); });
+    EXPECT_TRUE(o.raised);
+    EXPECT_FALSE(o.wideClass) << o;
+    EXPECT_TRUE(o.detail.empty());
+}
+
+// ---- the unguarded members let the wide exception through
+
+template <class F>
+::testing::AssertionResult RaisesWide(F&& f, unsigned long code) {
+    const Outcome o = Capture([&] {
+        f();
+        return std::string();
+    });
+    if (o.raised && o.wideClass && o.code == code) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got " << o << ", expected CRzXMLException2w code " << code;
+}
+
+TEST_F(NarrowDocTest, AssigningFromAnUnboundAttributeRaisesWide) {
+    CRzXMLAttr2 attr = doc.SelectSingleNode("/r/@x");
+    const CRzXMLAttr2 unbound = doc.SelectSingleNode("/r/a");  // an element: the attribute handle is unbound
+    EXPECT_TRUE(RaisesWide([&] { attr = unbound; }, kErrorNotInitialized));
+    EXPECT_EQ(attr.GetValue(), "1") << "a failed assignment keeps the handle as it was";
+    const CRzXMLNode2 noNode = doc.GetParent();  // a document has no parent: a handle bound to no node
+    EXPECT_TRUE(RaisesWide([&] { attr = noNode; }, kErrorNotInitialized))
+        << "conversion from an unbound node handle";
+}
+
+TEST_F(NarrowDocTest, AssignmentsOfHandlesRaiseWide) {
+    const CRzXMLElement2 unboundElement = doc.SelectSingleNode("/r/@x");
+    CRzXMLElement2 element = doc.GetDocumentElement();
+    EXPECT_TRUE(RaisesWide([&] { element = unboundElement; }, kErrorNotInitialized));
+    const rzi::CRzXMLComment2 unboundComment = doc.SelectSingleNode("/r/a");
+    rzi::CRzXMLComment2 comment = doc.CreateComment("c");
+    EXPECT_TRUE(RaisesWide([&] { comment = unboundComment; }, kErrorNotInitialized));
+    // Bound sources assign without trouble.
+    element = CRzXMLElement2(doc.SelectSingleNode("/r/b"));
+    EXPECT_EQ(element.GetName(), "b");
+}
+
+TEST(NarrowUnguarded, StoreHasAttrPathExistsAndDocumentEncryptedSubsetRaiseWide) {
+    CRzXMLData2 store("<r a=\"1\"/>");
+    EXPECT_TRUE(RaisesWide([&] { store.HasAttr(kBadUTF8, ""); }, kErrorUnknownFailure));
+    EXPECT_TRUE(RaisesWide([&] { store.PathExists(kBadUTF8); }, kErrorUnknownFailure));
+    CRzXMLDocument2 doc;
+    doc.LoadXML("<r/>");
+    EXPECT_TRUE(RaisesWide([&] { doc.GetEncryptedSubset(kBadUTF8); }, kErrorUnknownFailure));
+    // With good input they answer as the wide store does.
+    EXPECT_EQ(store.HasAttr("a", ""), 1);
+    EXPECT_EQ(store.PathExists("/r"), 1);
+    EXPECT_EQ(store.PathExists("/q"), 0);
+}
+
+// ---- the data store
+
+TEST(NarrowStore, GetDocumentKeepsEveryNode) {
+    CRzXMLDocument2 source;
+    source.LoadXML("<?first x?><!--before--><r><a>1</a><![CDATA[c]]></r><!--after-->");
+    CRzXMLData2 store;
+    store.SetDocument(source);
+    CRzXMLDocument2 copy = store.GetDocument();
+    const std::string full = N(store.GetCRzXMLData2Impl()->GetDocument().GetSubset());
+    EXPECT_EQ(copy.GetSubset(), full);
+    for (const char* part : {"<?first x?>", "<!--before-->", "<![CDATA[c]]>", "<!--after-->"}) {
+        EXPECT_NE(copy.GetSubset().find(part), std::string::npos) << part;
+    }
+    // A copy: editing it leaves the store alone.
+    copy.GetDocumentElement().SetAttribute("k", "v");
+    EXPECT_EQ(N(store.GetCRzXMLData2Impl()->GetDocument().GetSubset()), full);
+}
+
+TEST(NarrowStore, IsCursorInPathIsAlwaysZero) {
+    CRzXMLData2 store("<r><a/></r>");
+    for (const std::string& path : {std::string(), std::string("/r"), std::string("a"), kBadUTF8}) {
+        EXPECT_EQ(store.IsCursorInPath(path), 0) << path;
+    }
+}
+
+// A wide read that leaves its out-parameter alone leaves the narrow one
+// alone as well; a failed read does not touch it.
+TEST(NarrowStore, OutParametersKeepTheirTextWhenNothingIsRead) {
+    CRzXMLData2 store("<r><a>1</a></r>");
+    std::string target = "t" + kE, data = "d" + kZhong;
+    store.GetProcessingInstruction(target, data, "");
+    EXPECT_EQ(target, "t" + kE);
+    EXPECT_EQ(data, "d" + kZhong);
+    std::string value = kEmoji;
+    EXPECT_TRUE(RaisesNarrow([&] { store.GetData(value, "missing"); }, kErrorPath, "CRzXMLDataImpl2w::GetData",
+                             "Path not found"));
+    EXPECT_EQ(value, kEmoji);
+}
+
+TEST(NarrowStore, CopiesAndAssignmentsAreIndependent) {
+    CRzXMLData2 store("<r><a>1</a></r>");
+    CRzXMLData2 copy(store);
+    copy.SetData("2", "a");
+    CRzXMLData2 assigned;
+    assigned = store;
+    assigned.SetData("3", "a");
+    std::string a, b, c;
+    store.GetData(a, "a");
+    copy.GetData(b, "a");
+    assigned.GetData(c, "a");
+    EXPECT_EQ(a + b + c, "123");
+    EXPECT_NE(store.GetCRzXMLData2Impl(), copy.GetCRzXMLData2Impl());
+}
+
+TEST(NarrowStore, FileNamesReachTheFileSystemAsUTF8) {
+    rztest::ScratchDir dir;
+    const std::string name = dir.Path(kE + kZhong + ".xml");
+    CRzXMLData2 store("<r>" + kEmoji + "</r>");
+    store.WriteToFile(name, 0);
+    EXPECT_TRUE(RaisesNarrow([&] { store.WriteToFile(name, 0); }, kErrorFileExists,
+                             "CRzXMLDataImpl::WriteToFile", "File already exists"))
+        << "the wide store's error, narrow";
+    CRzXMLData2 back;
+    back.ReadFromFile(name);
+    std::string text;
+    back.GetData(text, "");
+    EXPECT_EQ(text, kEmoji);
+    CRzXMLDocument2 doc;
+    doc.Load(name);
+    EXPECT_EQ(doc.GetDocumentElement().GetValue(), kEmoji);
+}
+
+}  // namespace
+}  // namespace narrowtest
