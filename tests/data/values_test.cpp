@@ -55,6 +55,22 @@ TEST(AddData, UnderACursorThatIsNoElementAddsNothing) {
     EXPECT_EQ(Text(store), "<r>t</r>");
 }
 
+TEST(TypedValues, PlainIntsTakeTheLongForms) {
+    CRzXMLData2w store(W(u"<r><a/></r>"));
+    store.SetData(9090, W(u"a"));
+    store.AddData(-7, W(u"b"));
+    store.AddData(4000000000u, W(u"c"));
+    store.SetAttr(W(u"k"), -5, W(u"a"));
+    store.SetAttr(W(u"u"), 7u, W(u"a"));
+    EXPECT_EQ(Text(store), "<r><a k=\"-5\" u=\"7\">9090</a><b>-7</b><c>4000000000</c></r>");
+    long signedValue = 0;
+    store.GetData(signedValue, W(u"b"));
+    EXPECT_EQ(signedValue, -7);
+    unsigned long unsignedValue = 0;
+    store.GetData(unsignedValue, W(u"c"));
+    EXPECT_EQ(unsignedValue, 4000000000ul);
+}
+
 TEST(SetData, WritesTheFirstTextChild) {
     CRzXMLData2w mixed(W(u"<r><a>x<b/>y</a><c><b/></c></r>"));
     mixed.SetData(W(u"z"), W(u"a"));
