@@ -90,13 +90,16 @@ function(step_pkg_config prefix work)
   endif()
   pkg_config_flags(flags ${static_flag} --cflags --libs rzxml2)
   check_flags_in_prefix("${flags}" ${prefix})
+  # The libraries the library uses privately: a static archive needs them,
+  # a shared library's consumers must not be linked with them.
+  foreach(private_lib -lxalan-c -lcrypto)
+    if(STATIC AND NOT private_lib IN_LIST flags)
+      message(FATAL_ERROR "pkg-config --static does not declare ${private_lib}: ${flags}")
+    elseif(NOT STATIC AND private_lib IN_LIST flags)
+      message(FATAL_ERROR "pkg-config links a shared library's consumer with ${private_lib}: ${flags}")
+    endif()
+  endforeach()
   if(STATIC)
-    # The static archive needs the libraries it uses privately.
-    foreach(private_lib -lxalan-c -lcrypto)
-      if(NOT private_lib IN_LIST flags)
-        message(FATAL_ERROR "pkg-config --static does not declare ${private_lib}: ${flags}")
-      endif()
-    endforeach()
     # Xerces-C itself stays a shared library here, so what its own package
     # lists for static linking of Xerces-C (-lcurl, ...) is not needed.
     pkg_config_flags(xerces_shared --libs xerces-c)
