@@ -13,12 +13,26 @@
 //   Step      := '.' | '..' | NameStep | '@' AttrTest
 //   NameStep  := ('*' | QName) Predicate*
 //   AttrTest  := '*' | QName
-//   Predicate := '[' Position ']' | '[' '@' QName ']'
-//              | '[' '@' QName '=' Literal ']' | '[' QName '=' Literal ']'
+//   Predicate := '[' Position ']' | '[' 'last()' ']' (first predicate of a
+//                child step) | '[' Or ']'
 //   Position  := [1-9][0-9]{0,8}
+//   Or        := And ('or' And)*
+//   And       := Unary ('and' Unary)*
+//   Unary     := 'not(' Or ')' | Operand | Operand CmpOp Literal
+//              | ('contains' | 'starts-with') '(' Operand ',' String ')'
+//              | 'position()' CmpOp Number
+//   Operand   := QName | '@' (QName | '*') | '.' | 'text()'
+//   CmpOp     := '=' | '!=' | '<' | '<=' | '>' | '>='
+//   Literal   := String | Number             (Number: up to 15 digits, an
+//                                             optional fraction)
 //   QName     := NCName (':' NCName)?        (ASCII names only)
 //
-// No white space, no other tokens. Name tests follow the processor's node
+// White space only between the tokens of a predicate, no other tokens.
+// Comparisons follow XPath 1.0 for a node set against a literal: true when
+// one node of the operand's set compares true; '=' and '!=' with a string
+// compare strings, everything else compares numbers, converted with the
+// processor's own conversion (DoubleSupport::toDouble). contains() and
+// starts-with() take the string value of the operand's first node. Name tests follow the processor's node
 // tester: an unprefixed test matches nodes in no namespace by local name (the
 // node name for DOM level 1 nodes, which have none); a prefixed test matches
 // namespace URI and local name, the prefix resolving through the namespace
@@ -36,6 +50,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include <xercesc/dom/DOMAttr.hpp>
@@ -44,6 +60,10 @@
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
+#include <xalanc/Include/XalanMemoryManagement.hpp>
+#include <xalanc/PlatformSupport/DoubleSupport.hpp>
+
+#include "dom/RzXPath.h"
 
 namespace rzxml_private {
 namespace {
@@ -56,6 +76,9 @@ constexpr std::size_t kMaxSteps = 16;
 constexpr std::size_t kMaxPredicates = 16;      // in the whole path
 constexpr std::size_t kMaxStepPredicates = 8;   // on one step
 constexpr std::size_t kMaxPositionDigits = 9;
+constexpr std::size_t kMaxExpressionNodes = 32;  // in the whole path
+constexpr std::size_t kMaxExpressionDepth = 8;
+constexpr std::size_t kMaxNumberDigits = 15;     // integer part of a number literal
 
 // A piece of the expression text (the expression outlives the evaluation).
 struct TextView {
@@ -97,13 +120,29 @@ struct NameTest {
     const XMLCh* lastHit;   // a local-name buffer already known to match (names are pooled per document)
 };
 
-enum class PredicateKind : std::uint8_t { Position, AttrExists, AttrEquals, ChildEquals };
+enum class PredicateKind : std::uint8_t { Position, Last, Expression };
 
 struct Predicate {
     PredicateKind kind;
     std::uint32_t position;
-    NameTest test;
-    TextView literal;
+    std::uint8_t expression;  // the root of an Expression predicate
+};
+
+// The node set a comparison or function reads.
+enum class OperandKind : std::uint8_t { Child, Attribute, Self, Text };
+enum class CompareOp : std::uint8_t { Eq, Ne, Lt, Le, Gt, Ge };
+enum class ExprKind : std::uint8_t { Or, And, Not, Exists, Compare, Contains, StartsWith, Position };
+
+struct Expr {
+    ExprKind kind;
+    CompareOp op;
+    OperandKind operand;
+    bool numeric;          // the literal is a number
+    std::uint8_t left;     // Or, And, Not: operands
+    std::uint8_t right;
+    NameTest test;         // Child, Attribute
+    TextView literal;      // the string literal (Compare with a string, Contains, StartsWith)
+    double number;         // the number literal
 };
 
 enum class StepKind : std::uint8_t { Self, Parent, Child, Attribute };
@@ -123,11 +162,42 @@ struct CompiledPath {
     std::size_t predicateCount;
     std::array<Step, kMaxSteps> steps;
     std::array<Predicate, kMaxPredicates> predicates;
+    std::size_t exprCount;
+    std::array<Expr, kMaxExpressionNodes> exprs;
+    bool numbers;  // number conversions are needed
 };
 
 bool IsNameStart(Unit c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool IsNameChar(Unit c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 bool IsDigit(Unit c) { return c >= '0' && c <= '9'; }
+bool IsSpace(Unit c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Names that are operators or node types in some positions: left to the processor.
+bool IsReservedName(const TextView& name) {
+    for (const char* word : {"and", "or", "mod", "div", "text", "node", "comment", "processing-instruction"}) {
+        if (Equals(name, word)) return true;
+    }
+    return false;
+}
+
+// The processor's conversion of a string to a number (XPath's number()).
+double ToXPathNumber(const XMLCh* text) {
+    EnsureXPathEngine();  // the conversion's NaN is set up by the processor's start-up
+    return xalanc::DoubleSupport::toDouble(text, xalanc::XalanMemMgrs::getDefaultXercesMemMgr());
+}
+
+bool Compare(CompareOp op, double a, double b) {
+    using xalanc::DoubleSupport;
+    switch (op) {
+    case CompareOp::Eq: return DoubleSupport::equal(a, b);
+    case CompareOp::Ne: return DoubleSupport::notEqual(a, b);
+    case CompareOp::Lt: return DoubleSupport::lessThan(a, b);
+    case CompareOp::Le: return DoubleSupport::lessThanOrEqual(a, b);
+    case CompareOp::Gt: return DoubleSupport::greaterThan(a, b);
+    case CompareOp::Ge: return DoubleSupport::greaterThanOrEqual(a, b);
+    }
+    return false;
+}
 
 class PathParser {
 public:
@@ -138,12 +208,14 @@ public:
         path.descendantFirst = false;
         path.stepCount = 0;
         path.predicateCount = 0;
+        path.exprCount = 0;
+        path.numbers = false;
         if (AtEnd()) return false;
         if (Eat('/')) {
             path.absolute = true;
             if (Eat('/')) {
                 path.descendantFirst = true;
-                if (!ParseNameStep(path)) return false;
+                if (!ParseNameStep(path, false)) return false;
                 if (AtEnd()) return true;
                 if (!Eat('/')) return false;
             } else if (AtEnd()) {
@@ -181,16 +253,21 @@ private:
             last = true;  // attributes have no children here: the path must end
             return AddStep(path, StepKind::Attribute, test, 0);
         }
-        return ParseNameStep(path);
+        return ParseNameStep(path, true);
     }
 
-    bool ParseNameStep(CompiledPath& path) {
+    // lastAllowed: [last()] may be the step's first predicate (child steps).
+    bool ParseNameStep(CompiledPath& path, bool lastAllowed) {
         NameTest test{};
         if (!ParseNameTest(test, true)) return false;
         std::size_t count = 0;
         while (Eat('[')) {
             if (path.predicateCount == kMaxPredicates || count == kMaxStepPredicates) return false;
-            if (!ParsePredicate(path.predicates[path.predicateCount])) return false;
+            usesPosition_ = false;
+            if (!ParsePredicate(path, path.predicates[path.predicateCount], lastAllowed && count == 0)) return false;
+            // The processor counts position() in a later predicate differently
+            // from a number predicate there: such steps are left to it.
+            if (usesPosition_ && count > 0) return false;
             ++path.predicateCount;
             ++count;
         }
@@ -208,7 +285,7 @@ private:
     }
 
     // After '['.
-    bool ParsePredicate(Predicate& predicate) {
+    bool ParsePredicate(CompiledPath& path, Predicate& predicate, bool lastAllowed) {
         predicate = Predicate{};
         if (IsDigit(Peek())) {
             if (Peek() == '0') return false;  // 0 and leading zeros: unusual, left to the processor
@@ -220,20 +297,212 @@ private:
             }
             predicate.kind = PredicateKind::Position;
             predicate.position = value;
-        } else if (Eat('@')) {
-            if (!ParseNameTest(predicate.test, false)) return false;
-            if (Eat('=')) {
-                if (!ParseLiteral(predicate.literal)) return false;
-                predicate.kind = PredicateKind::AttrEquals;
-            } else {
-                predicate.kind = PredicateKind::AttrExists;
-            }
-        } else {
-            if (!ParseNameTest(predicate.test, false)) return false;
-            if (!Eat('=') || !ParseLiteral(predicate.literal)) return false;
-            predicate.kind = PredicateKind::ChildEquals;
+            return Eat(']');
         }
-        return Eat(']');
+        if (EatWord("last")) {
+            SkipSpace();
+            if (!lastAllowed || !Eat('(') || !SkipSpaceThen(')') || !SkipSpaceThen(']')) return false;
+            predicate.kind = PredicateKind::Last;
+            return true;
+        }
+        std::uint8_t root = 0;
+        if (!ParseOr(path, root, 0) || !SkipSpaceThen(']')) return false;
+        predicate.kind = PredicateKind::Expression;
+        predicate.expression = root;
+        return true;
+    }
+
+    void SkipSpace() {
+        while (!AtEnd() && IsSpace(*pos_)) ++pos_;
+    }
+    bool SkipSpaceThen(Unit c) {
+        SkipSpace();
+        return Eat(c);
+    }
+    // The word as a whole name (not the start of a longer name).
+    bool AtWord(const char* word) const {
+        std::size_t i = 0;
+        for (; word[i]; ++i) {
+            if (Peek(i) != static_cast<unsigned char>(word[i])) return false;
+        }
+        return !IsNameChar(Peek(i)) && Peek(i) != ':';
+    }
+    bool EatWord(const char* word) {
+        if (!AtWord(word)) return false;
+        while (*word++) ++pos_;
+        return true;
+    }
+
+    bool NewExpr(CompiledPath& path, const Expr& expr, std::uint8_t& index) {
+        if (path.exprCount == kMaxExpressionNodes) return false;
+        index = static_cast<std::uint8_t>(path.exprCount);
+        path.exprs[path.exprCount++] = expr;
+        return true;
+    }
+
+    // Or and And: operands joined by the operator, left to right.
+    bool ParseOr(CompiledPath& path, std::uint8_t& index, std::size_t depth) {
+        if (!ParseAnd(path, index, depth)) return false;
+        for (;;) {
+            SkipSpace();
+            if (!EatWord("or")) return true;
+            std::uint8_t right = 0;
+            if (!ParseAnd(path, right, depth)) return false;
+            Expr expr{};
+            expr.kind = ExprKind::Or;
+            expr.left = index;
+            expr.right = right;
+            if (!NewExpr(path, expr, index)) return false;
+        }
+    }
+
+    bool ParseAnd(CompiledPath& path, std::uint8_t& index, std::size_t depth) {
+        if (!ParseUnary(path, index, depth)) return false;
+        for (;;) {
+            SkipSpace();
+            if (!EatWord("and")) return true;
+            std::uint8_t right = 0;
+            if (!ParseUnary(path, right, depth)) return false;
+            Expr expr{};
+            expr.kind = ExprKind::And;
+            expr.left = index;
+            expr.right = right;
+            if (!NewExpr(path, expr, index)) return false;
+        }
+    }
+
+    // The name of a function call: the word, white space, '('.
+    bool EatFunction(const char* name) {
+        const Unit* start = pos_;
+        if (EatWord(name) && SkipSpaceThen('(')) return true;
+        pos_ = start;
+        return false;
+    }
+
+    bool ParseUnary(CompiledPath& path, std::uint8_t& index, std::size_t depth) {
+        if (depth == kMaxExpressionDepth) return false;
+        SkipSpace();
+        Expr expr{};
+        if (EatFunction("not")) {
+            std::uint8_t inner = 0;
+            if (!ParseOr(path, inner, depth + 1) || !SkipSpaceThen(')')) return false;
+            expr.kind = ExprKind::Not;
+            expr.left = inner;
+            return NewExpr(path, expr, index);
+        }
+        const bool contains = EatFunction("contains");
+        if (contains || EatFunction("starts-with")) {
+            expr.kind = contains ? ExprKind::Contains : ExprKind::StartsWith;
+            SkipSpace();
+            if (!ParseOperand(expr) || !SkipSpaceThen(',')) return false;
+            // The first node of an attribute wildcard is the processor's choice.
+            if (expr.operand == OperandKind::Attribute && expr.test.kind == TestKind::AnyName) return false;
+            SkipSpace();
+            if (!ParseLiteral(expr.literal) || !SkipSpaceThen(')')) return false;
+            return NewExpr(path, expr, index);
+        }
+        if (EatFunction("position")) {
+            usesPosition_ = true;
+            if (!SkipSpaceThen(')')) return false;
+            SkipSpace();
+            if (!ParseCompareOp(expr.op)) return false;
+            SkipSpace();
+            if (!ParseNumber(expr.number)) return false;
+            expr.kind = ExprKind::Position;
+            return NewExpr(path, expr, index);
+        }
+        if (!ParseOperand(expr)) return false;
+        SkipSpace();
+        if (!ParseCompareOp(expr.op)) {
+            expr.kind = ExprKind::Exists;
+            return NewExpr(path, expr, index);
+        }
+        SkipSpace();
+        expr.kind = ExprKind::Compare;
+        if (ParseLiteral(expr.literal)) {
+            // Order comparisons convert the string to a number as well.
+            expr.numeric = expr.op != CompareOp::Eq && expr.op != CompareOp::Ne;
+            if (expr.numeric) expr.number = ToNumber(expr.literal);
+        } else if (ParseNumber(expr.number)) {
+            expr.numeric = true;
+        } else {
+            return false;
+        }
+        path.numbers = path.numbers || expr.numeric;
+        return NewExpr(path, expr, index);
+    }
+
+    bool ParseOperand(Expr& expr) {
+        if (Peek() == '.' && Peek(1) != '.' && !IsDigit(Peek(1))) {
+            ++pos_;
+            expr.operand = OperandKind::Self;
+            return true;
+        }
+        if (Eat('@')) {
+            expr.operand = OperandKind::Attribute;
+            return ParseNameTest(expr.test, true);
+        }
+        if (EatFunction("text")) {
+            expr.operand = OperandKind::Text;
+            return SkipSpaceThen(')');
+        }
+        expr.operand = OperandKind::Child;
+        if (!ParseNameTest(expr.test, true) || IsReservedName(expr.test.local)) return false;
+        // A function call or an axis: not understood here.
+        const Unit* after = pos_;
+        SkipSpace();
+        const bool plain = Peek() != '(' && Peek() != ':';
+        pos_ = after;
+        return plain;
+    }
+
+    bool ParseCompareOp(CompareOp& op) {
+        switch (Peek()) {
+        case '=':
+            ++pos_;
+            op = CompareOp::Eq;
+            return true;
+        case '!':
+            if (Peek(1) != '=') return false;
+            pos_ += 2;
+            op = CompareOp::Ne;
+            return true;
+        case '<':
+        case '>': {
+            const bool less = *pos_++ == '<';
+            const bool orEqual = Eat('=');
+            op = less ? (orEqual ? CompareOp::Le : CompareOp::Lt) : (orEqual ? CompareOp::Ge : CompareOp::Gt);
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+    // Digits ('.' Digits?)? | '.' Digits, converted as the processor converts it.
+    bool ParseNumber(double& number) {
+        const Unit* start = pos_;
+        std::size_t digits = 0;
+        while (IsDigit(Peek())) {
+            ++pos_;
+            ++digits;
+        }
+        std::size_t fraction = 0;
+        if (Eat('.')) {
+            while (IsDigit(Peek())) {
+                ++pos_;
+                ++fraction;
+            }
+        }
+        if ((digits == 0 && fraction == 0) || digits > kMaxNumberDigits || fraction > kMaxNumberDigits) return false;
+        if (IsNameChar(Peek())) return false;  // "1a", "1.2.3"
+        number = ToNumber(TextView{start, static_cast<std::size_t>(pos_ - start)});
+        return true;
+    }
+
+    static double ToNumber(const TextView& text) {
+        const std::basic_string<XMLCh> terminated(text.data, text.data + text.size);
+        return ToXPathNumber(terminated.c_str());
     }
 
     bool ParseNameTest(NameTest& test, bool allowAny) {
@@ -280,6 +549,7 @@ private:
 
     const Unit* pos_;
     const Unit* end_;
+    bool usesPosition_ = false;  // the predicate being parsed calls position()
 };
 
 // The document a context node belongs to, when the node is an element or a
@@ -333,8 +603,8 @@ bool ResolvePrefixes(CompiledPath& path, const DOMNode* document) {
     for (std::size_t i = 0; i < path.stepCount; ++i) {
         if (!ResolveTest(path.steps[i].test, documentElement)) return false;
     }
-    for (std::size_t i = 0; i < path.predicateCount; ++i) {
-        if (!ResolveTest(path.predicates[i].test, documentElement)) return false;
+    for (std::size_t i = 0; i < path.exprCount; ++i) {
+        if (!ResolveTest(path.exprs[i].test, documentElement)) return false;
     }
     return true;
 }
@@ -455,6 +725,30 @@ private:
     void ChildStep(std::size_t index, DOMNode* parent) {
         Step& step = path_.steps[index];
         std::array<std::uint32_t, kMaxStepPredicates> counters{};
+        if (step.predicateCount > 0 && path_.predicates[step.firstPredicate].kind == PredicateKind::Last) {
+            // [last()] keeps the last candidate only: found from the end.
+            DOMNode* last = nullptr;
+            for (DOMNode* child = parent->getLastChild(); child && !last; child = child->getPreviousSibling()) {
+                bool matched = false;
+                if (MatchChild(step.test, child, matched) == ChildKind::EntityReference) {
+                    unsure_ = true;
+                    return;
+                }
+                if (matched) last = child;
+            }
+            if (!last) return;
+            // The nodes before it may hide an entity reference among the siblings.
+            for (DOMNode* child = last->getPreviousSibling(); child; child = child->getPreviousSibling()) {
+                if (child->getNodeType() == DOMNode::ENTITY_REFERENCE_NODE) {
+                    unsure_ = true;
+                    return;
+                }
+            }
+            bool exhausted = false;
+            counters[0] = 1;
+            if (PassesPredicates(step, last, counters.data(), exhausted, 1)) Continue(index + 1, last);
+            return;
+        }
         for (DOMNode* child = parent->getFirstChild(); child; child = child->getNextSibling()) {
             bool matched = false;
             if (MatchChild(step.test, child, matched) == ChildKind::EntityReference) {
@@ -463,7 +757,7 @@ private:
             }
             if (!matched) continue;
             bool exhausted = false;
-            if (PassesPredicates(step, child, counters.data(), exhausted)) {
+            if (PassesPredicates(step, child, counters.data(), exhausted, 0)) {
                 Continue(index + 1, child);
             }
             if (Stopped() || exhausted) return;
@@ -499,7 +793,7 @@ private:
             if (kind != ChildKind::Element) continue;
             if (candidate && !frame.exhausted) {
                 bool exhausted = false;
-                if (PassesPredicates(step, node, frame.counters.data(), exhausted)) Continue(1, node);
+                if (PassesPredicates(step, node, frame.counters.data(), exhausted, 0)) Continue(1, node);
                 if (Stopped()) return;
                 frame.exhausted = exhausted;
             }
@@ -523,69 +817,144 @@ private:
         if (selected) Emit(selected);
     }
 
-    // Applies the step's predicates in order. counters[k] counts the
-    // candidates that reached predicate k: a candidate's position there.
-    // exhausted: a position predicate was met, so no later sibling can pass.
-    bool PassesPredicates(const Step& step, DOMNode* element, std::uint32_t* counters, bool& exhausted) {
-        for (std::size_t k = 0; k < step.predicateCount; ++k) {
-            Predicate& predicate = path_.predicates[step.firstPredicate + k];
+    // Applies the step's predicates in order, from predicate first on.
+    // counters[k] counts the candidates that reached predicate k: a
+    // candidate's position there. exhausted: a position predicate was met,
+    // so no later sibling can pass.
+    bool PassesPredicates(const Step& step, DOMNode* element, std::uint32_t* counters, bool& exhausted,
+                          std::size_t first) {
+        for (std::size_t k = first; k < step.predicateCount; ++k) {
+            const Predicate& predicate = path_.predicates[step.firstPredicate + k];
             const std::uint32_t position = ++counters[k];
             if (predicate.kind == PredicateKind::Position) {
                 if (position != predicate.position) return false;
                 exhausted = true;
-            } else if (!Holds(predicate, element)) {
+            } else if (predicate.kind == PredicateKind::Last) {
+                unsure_ = true;  // only the first predicate of a child step, handled there
+                return false;
+            } else if (!Holds(predicate.expression, element, position) || unsure_) {
                 return false;
             }
         }
         return true;
     }
 
-    bool Holds(Predicate& predicate, DOMNode* element) {
-        switch (predicate.kind) {
-        case PredicateKind::AttrExists:
-        case PredicateKind::AttrEquals: {
+    bool Holds(std::uint8_t index, DOMNode* element, std::uint32_t position) {
+        Expr& expr = path_.exprs[index];
+        switch (expr.kind) {
+        case ExprKind::Or:
+            return Holds(expr.left, element, position) || Holds(expr.right, element, position);
+        case ExprKind::And:
+            return Holds(expr.left, element, position) && Holds(expr.right, element, position);
+        case ExprKind::Not:
+            return !Holds(expr.left, element, position);
+        case ExprKind::Position:
+            return Compare(expr.op, static_cast<double>(position), expr.number);
+        case ExprKind::Exists:
+            return AnyOperandNode(expr, element, [](const XMLCh*) { return true; });
+        case ExprKind::Compare:
+            if (expr.numeric) {
+                return AnyOperandNode(expr, element,
+                                      [&](const XMLCh* value) { return Compare(expr.op, ToXPathNumber(value), expr.number); });
+            }
+            return AnyOperandNode(expr, element, [&](const XMLCh* value) {
+                return Equals(value, expr.literal) == (expr.op == CompareOp::Eq);
+            });
+        case ExprKind::Contains:
+        case ExprKind::StartsWith: {
+            // The string value of the first node of the set; "" for none.
+            const XMLCh* value = nullptr;
+            AnyOperandNode(expr, element, [&](const XMLCh* v) {
+                value = v;
+                return true;
+            });
+            const std::basic_string_view<XMLCh> text = value ? std::basic_string_view<XMLCh>(value) : std::basic_string_view<XMLCh>();
+            const std::basic_string_view<XMLCh> wanted(reinterpret_cast<const XMLCh*>(expr.literal.data), expr.literal.size);
+            return expr.kind == ExprKind::Contains ? text.find(wanted) != text.npos : text.substr(0, wanted.size()) == wanted;
+        }
+        }
+        return false;
+    }
+
+    // Calls test with the string value of each node of the operand's node set
+    // (in document order, attributes in the element's order) until it
+    // returns true; whether one did.
+    template <class Test>
+    bool AnyOperandNode(Expr& expr, DOMNode* element, Test&& test) {
+        switch (expr.operand) {
+        case OperandKind::Self:
+            return StringValue(element, test);
+        case OperandKind::Attribute: {
             const xercesc::DOMNamedNodeMap* attributes = element->getAttributes();
             const XMLSize_t count = attributes ? attributes->getLength() : 0;
             for (XMLSize_t i = 0; i < count; ++i) {
                 const DOMNode* attr = attributes->item(i);
-                if (!MatchAttribute(predicate.test, attr)) continue;
-                if (predicate.kind == PredicateKind::AttrExists ||
-                    Equals(static_cast<const xercesc::DOMAttr*>(attr)->getValue(), predicate.literal)) {
+                if (MatchAttribute(expr.test, attr) && test(static_cast<const xercesc::DOMAttr*>(attr)->getValue())) {
                     return true;
                 }
             }
             return false;
         }
-        case PredicateKind::ChildEquals:
+        case OperandKind::Child:
             for (const DOMNode* child = element->getFirstChild(); child; child = child->getNextSibling()) {
                 bool matched = false;
-                if (MatchChild(predicate.test, child, matched) == ChildKind::EntityReference) unsure_ = true;
-                if (matched && StringValueEquals(child, predicate.literal)) return true;
+                if (MatchChild(expr.test, child, matched) == ChildKind::EntityReference) unsure_ = true;
+                if (unsure_) return false;
+                if (matched && StringValue(child, test)) return true;
                 if (unsure_) return false;
             }
             return false;
-        case PredicateKind::Position:
-            break;
+        case OperandKind::Text: {
+            bool previousText = false;
+            for (const DOMNode* child = element->getFirstChild(); child; child = child->getNextSibling()) {
+                const auto type = child->getNodeType();
+                const bool text = type == DOMNode::TEXT_NODE || type == DOMNode::CDATA_SECTION_NODE;
+                // Adjacent text nodes are one text node in XPath; entity
+                // references hide text: both left to the processor.
+                if ((text && previousText) || type == DOMNode::ENTITY_REFERENCE_NODE) {
+                    unsure_ = true;
+                    return false;
+                }
+                previousText = text;
+            }
+            // The processor's text() test over the parser DOM passes text
+            // nodes, not CDATA sections.
+            for (const DOMNode* child = element->getFirstChild(); child; child = child->getNextSibling()) {
+                if (child->getNodeType() == DOMNode::TEXT_NODE && test(child->getNodeValue())) return true;
+            }
+            return false;
+        }
         }
         return false;
     }
 
-    // Whether the string value of element (its text and CDATA descendants in
-    // document order) is literal, compared as it is read.
-    bool StringValueEquals(const DOMNode* element, const TextView& literal) {
-        std::size_t matched = 0;
+    // Calls test with the string value of element (its text and CDATA
+    // descendants in document order): the text itself when it is one node,
+    // else joined in a buffer kept for the evaluation.
+    template <class Test>
+    bool StringValue(const DOMNode* element, Test&& test) {
+        const DOMNode* only = nullptr;
+        std::size_t pieces = 0;
         for (const DOMNode* node = NextInSubtree(element, element); node; node = NextInSubtree(node, element)) {
             const auto type = node->getNodeType();
             if (type == DOMNode::ENTITY_REFERENCE_NODE) {
                 unsure_ = true;
                 return false;
             }
-            if (type != DOMNode::TEXT_NODE && type != DOMNode::CDATA_SECTION_NODE) continue;
-            for (const XMLCh* c = node->getNodeValue(); c && *c; ++c, ++matched) {
-                if (matched == literal.size || static_cast<Unit>(*c) != literal.data[matched]) return false;
+            if (type == DOMNode::TEXT_NODE || type == DOMNode::CDATA_SECTION_NODE) {
+                only = node;
+                ++pieces;
             }
         }
-        return matched == literal.size;
+        static const XMLCh kEmpty[] = {0};
+        if (pieces == 0) return test(kEmpty);
+        if (pieces == 1) return test(only->getNodeValue());
+        joined_.clear();
+        for (const DOMNode* node = NextInSubtree(element, element); node; node = NextInSubtree(node, element)) {
+            const auto type = node->getNodeType();
+            if (type == DOMNode::TEXT_NODE || type == DOMNode::CDATA_SECTION_NODE) joined_ += node->getNodeValue();
+        }
+        return test(joined_.c_str());
     }
 
     // Reorders the collected results (possibly repeated, in any order) into
@@ -617,6 +986,7 @@ private:
     bool done_ = false;
     bool unsure_ = false;
     std::array<DOMNode*, kMaxSteps> lastVisited_;  // per parent step: the last node it produced
+    std::basic_string<XMLCh> joined_;               // a string value of several text nodes
 };
 
 }  // namespace

@@ -43,12 +43,6 @@ namespace {
 std::once_flag gXPathInitOnce;
 std::unique_ptr<xalan::XPathInit> gXPathInit;
 
-void EnsureXPathEngine() {
-    std::call_once(gXPathInitOnce, [] {
-        gXPathInit = std::make_unique<xalan::XPathInit>(xalan::XalanMemMgrs::getDefaultXercesMemMgr());
-    });
-}
-
 // The block sizes of the per-call object factory: strings, numbers, node
 // sets and node-set proxies.
 constexpr xalan::XObjectFactoryDefault::size_type kStringBlock = 10, kNumberBlock = 10, kNodeSetBlock = 10,
@@ -141,6 +135,12 @@ void Evaluate(const xercesc::DOMDocument* doc, const xercesc::DOMNode* context, 
 }
 
 }  // namespace
+
+void EnsureXPathEngine() {
+    std::call_once(gXPathInitOnce, [] {
+        gXPathInit = std::make_unique<xalan::XPathInit>(xalan::XalanMemMgrs::getDefaultXercesMemMgr());
+    });
+}
 
 void SelectWithXalan(const xercesc::DOMNode* context, const rzi::wstring& expression,
                      std::vector<xercesc::DOMNode*>& out) {

@@ -13,6 +13,10 @@ namespace rzxml_private {
 // Context text of every selection error.
 inline constexpr const char* kSelectContext = "CRzXMLNodeImpl2w::SelectNodes()";
 
+// Makes the processor's process-wide XPath function table (and its number
+// constants) on first use.
+void EnsureXPathEngine();
+
 // Evaluates expression with Xalan-C, context node `context`; prefixes
 // resolve through the namespace declarations in scope at the document
 // element. Appends the selected nodes to out, in the processor's order

@@ -265,9 +265,11 @@ TEST_F(FastPathCases, ExpressionsOutsideTheGrammarAreDeclined) {
     const char* const expressions[] = {
         "", " /r", "/r ", "/r/", "/r//a", "//", "//@a", ".//a", "r[0]", "r[01]", "r[1.0]", "r[ 1]", "r[1 ]",
         "r[1234567890]", "r[-1]", "count(r)", "child::r", "self::node()", "r|r", "text()", "r/text()", "r/node()",
-        "r[last()]", "r[position()=1]", ".[1]", "..[1]", "r/@a/b", "r/@a[1]", "r/@a/..", "p:*", "r/*:a",
-        "r[@a!='v']", "r[a]", "r[*='v']", "r[@*='v']", "r[@*]", "r[.='v']", "r[@a = 'v']", "r[@a='v]", "r[@a=v]",
-        "r[\"v\"]", "(r)", "$v", "r[a='v'", "r]", "\xc3\xa9", "r/\xc3\xa9", "xmlns:r", "r/1a", "r/-a", "...",
+        ".[1]", "..[1]", "r/@a/b", "r/@a[1]", "r/@a/..", "p:*", "r/*:a", "r[@a='v]", "r[@a=v]",
+        "r[\"v\"]", "r[1][last()]", "//a[last()]", "r[last() = 1]", "r[position()]",
+        "r[a = -1]", "r[a = 1e3]", "r[a = 1.2.3]", "r[a = 1234567890123456]", "r[and = 'v']", "r[text = 'v']",
+        "r[a = 'v' or]", "r[not(a) = 'v']", "r[contains(@*, 'v')]", "r[contains(a, b)]", "r[a = b]", "r['v' = a]",
+        "r[a = 'v'", "r[(a)]", "r[a | b]", "r[a::b]", "r[count(a) = 1]", "r[a[1] = 'v']", "r[a/b = 'v']", "(r)", "$v", "r[a='v'", "r]", "\xc3\xa9", "r/\xc3\xa9", "xmlns:r", "r/1a", "r/-a", "...",
         ".a", "r/@", "r/@@a", "r::a", "r:", ":r", "/r/a or /r/b", "r[1][", "r/ancestor::*"};
     for (const char* e : expressions) ExpectDeclined(doc.get(), doc.get(), e);
 
@@ -279,6 +281,59 @@ TEST_F(FastPathCases, ExpressionsOutsideTheGrammarAreDeclined) {
     EXPECT_FALSE(rzxml_private::TrySelectFast(doc.get(), withZero, false, out));
     EXPECT_FALSE(rzxml_private::TrySelectFast(nullptr, Wide("/r"), false, out));
     EXPECT_TRUE(out.empty());
+}
+
+// Comparisons, functions and boolean operators in predicates, with XPath's
+// conversions: white space around numbers, NaN, node sets of several
+// candidates (any one decides), the first node for contains() and
+// starts-with(), string values joined over text and CDATA.
+TEST_F(FastPathCases, PredicatesCompareAsXPathDoes) {
+    const DocumentPtr small = Parse(R"(<r a="v"><a>v</a><b/></r>)");
+    for (const char* e : {"r[last()]", "r[position()=1]", "r[a]", "r[*='v']", "r[@*='v']", "r[@*]", "r[.='v']",
+                          "r[@a = 'v']"}) {
+        ExpectSelects(small.get(), "/", e, {"/1"});
+    }
+    ExpectSelects(small.get(), "/", "r[@a!='v']", {});
+
+    const DocumentPtr doc = Parse(
+        "<o><order id='1'><total> 150 </total><customer>Ann Smith</customer></order>"
+        "<order id='2'><total>80</total><total>120</total><customer>Bob</customer></order>"
+        "<order id='3'><total>x</total><customer>Smithers</customer><note>a<![CDATA[b]]></note></order></o>");
+    const struct {
+        const char* path;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"//order[total > 100]/customer", {"/1/1/2", "/1/2/3"}},
+        {"/o/order[total < 100]", {"/1/2"}},
+        {"/o/order[total = 'x']", {"/1/3"}},
+        {"/o/order[total != 80]", {"/1/1", "/1/2", "/1/3"}},
+        {"/o/order[total >= 'x']", {}},
+        {"/o/order[total = 150]", {"/1/1"}},
+        {"/o/order[total = ' 150 ']", {"/1/1"}},
+        {"/o/order[total = '150']", {}},
+        {"/o/order[not(total > 100)]", {"/1/3"}},
+        {"/o/order[last()]", {"/1/3"}},
+        {"/o/order[last()]/customer", {"/1/3/2"}},
+        {"/o/order[last()][@id = 2]", {}},
+        {"/o/order[position() > 1]", {"/1/2", "/1/3"}},
+        {"/o/order[position() = 2 or @id = '3']", {"/1/2", "/1/3"}},
+        {"/o/order[@id > 1 and total = 80]", {"/1/2"}},
+        {"/o/order[ @id = 2 ]", {"/1/2"}},
+        {"/o/order[@id <= 2][2]", {"/1/2"}},
+        {"/o/order[customer][2]", {"/1/2"}},
+        {"//customer[contains(., 'Smith')]", {"/1/1/2", "/1/3/2"}},
+        {"//customer[starts-with(., 'Smith')]", {"/1/3/2"}},
+        {"//customer[contains(text(), '')]", {"/1/1/2", "/1/2/3", "/1/3/2"}},
+        {"/o/order[contains(total, '2')]", {}},
+        {"/o/order[contains(nothing, '')]", {"/1/1", "/1/2", "/1/3"}},
+        {"/o/order[note = 'ab']", {"/1/3"}},
+        {"/o/order[not(note) and not(@id = 1)]", {"/1/2"}},
+        {"/o/order[customer = 'Bob' or total = 'x' and @id = 3]", {"/1/2", "/1/3"}},
+        {"/o/*[total > 0.5]/@id", {"/1/1@id", "/1/2@id"}},
+    };
+    for (const auto& c : cases) ExpectSelects(doc.get(), "/", c.path, c.expected);
+    // Adjacent text nodes are one text node for XPath: left to the processor.
+    ExpectDeclined(doc.get(), doc.get(), "/o/order/note[text() = 'a']");
 }
 
 TEST_F(FastPathCases, ContextsOtherThanAttachedElementsAndDocumentsAreDeclined) {

@@ -26,7 +26,7 @@ const char* const kLocalNames[] = {"a", "a", "a", "b", "b", "b", "c", "c", "orde
                                    "processing-instruction"};
 const char* const kValueNames[] = {"a", "b", "c", "customer"};
 const char* const kAttrNames[] = {"id", "k", "x-y"};
-const char* const kValues[] = {"v", "1", "2", "a b", "", "v1", "x&y"};
+const char* const kValues[] = {"v", "1", "2", "a b", "", "v1", "x&y", " 2 ", "1.5", "-1", "Smith"};
 
 const char* const kPrefixUri = "urn:p";
 const char* const kPrefixUri2 = "urn:p2";
@@ -267,19 +267,59 @@ std::string PathLiteral(Rng& rng) {
     return quote + std::string(OneOf(rng, kValues)) + quote;
 }
 
-std::string PathPredicate(Rng& rng) {
+// Optional white space between the tokens of a predicate.
+std::string Space(Rng& rng) { return Chance(rng, 20) ? (Chance(rng, 80) ? " " : "\t") : ""; }
+
+std::string PathOperand(Rng& rng) {
     const unsigned r = Pick(rng, 100);
-    if (r < 35) return "[" + std::to_string(1 + Pick(rng, Chance(rng, 70) ? 2 : 4)) + "]";
-    if (r < 55) return "[@" + std::string(OneOf(rng, kPathAttrNames)) + "=" + PathLiteral(rng) + "]";
-    if (r < 70) return "[@" + std::string(OneOf(rng, kPathAttrNames)) + "]";
-    return "[" + PathElementTest(rng, false) + "=" + PathLiteral(rng) + "]";
+    if (r < 35) return "@" + std::string(Chance(rng, 10) ? "*" : OneOf(rng, kPathAttrNames));
+    if (r < 50) return ".";
+    if (r < 60) return "text()";
+    return PathElementTest(rng, Chance(rng, 20));
+}
+
+std::string PathComparison(Rng& rng) {
+    const char* const ops[] = {"=", "=", "!=", "<", "<=", ">", ">="};
+    const char* const numbers[] = {"1", "2", "0.5", "1.5", "2.", ".5", "100", "-1", "01"};
+    const std::string literal = Chance(rng, 55) ? PathLiteral(rng) : OneOf(rng, numbers);
+    return Space(rng) + OneOf(rng, ops) + Space(rng) + literal;
+}
+
+// A boolean predicate expression of the evaluator's grammar.
+std::string PathCondition(Rng& rng, unsigned depth) {
+    const unsigned r = Pick(rng, 100);
+    if (depth < 2 && r < 10) return "not(" + Space(rng) + PathCondition(rng, depth + 1) + Space(rng) + ")";
+    if (depth < 2 && r < 22) {
+        return PathCondition(rng, depth + 1) + " " + (Chance(rng, 50) ? "and" : "or") + " " +
+               PathCondition(rng, depth + 1);
+    }
+    if (r < 32) {
+        return std::string(Chance(rng, 50) ? "contains" : "starts-with") + "(" + Space(rng) + PathOperand(rng) + "," +
+               Space(rng) + PathLiteral(rng) + ")";
+    }
+    if (r < 40) {
+        const char* const ops[] = {"=", "!=", "<", "<=", ">", ">="};
+        return "position()" + Space(rng) + OneOf(rng, ops) + Space(rng) + std::to_string(Pick(rng, 4));
+    }
+    if (r < 55) return PathOperand(rng);
+    return PathOperand(rng) + PathComparison(rng);
+}
+
+std::string PathPredicate(Rng& rng, bool first) {
+    const unsigned r = Pick(rng, 100);
+    if (r < 25) return "[" + std::to_string(1 + Pick(rng, Chance(rng, 70) ? 2 : 4)) + "]";
+    if (r < 35) return "[@" + std::string(OneOf(rng, kPathAttrNames)) + "=" + PathLiteral(rng) + "]";
+    if (r < 42) return "[@" + std::string(OneOf(rng, kPathAttrNames)) + "]";
+    if (r < 50) return "[" + PathElementTest(rng, false) + "=" + PathLiteral(rng) + "]";
+    if (r < 56 && (first || Chance(rng, 20))) return "[last()]";
+    return "[" + Space(rng) + PathCondition(rng, 0) + Space(rng) + "]";
 }
 
 std::string PathNameStep(Rng& rng) {
     std::string step = PathElementTest(rng, true);
     const unsigned r = Pick(rng, 100);
     const unsigned predicates = r < 50 ? 0 : r < 82 ? 1 : r < 95 ? 2 : 3;
-    for (unsigned i = 0; i < predicates; ++i) step += PathPredicate(rng);
+    for (unsigned i = 0; i < predicates; ++i) step += PathPredicate(rng, i == 0);
     return step;
 }
 
@@ -405,6 +445,28 @@ std::string GuidedPredicate(Rng& rng, const DOMDocument* doc, const DOMNode* nod
             return "[" + GuidedNameTest(rng, doc, child) + "=" + Quote(rng, value) + "]";
         }
     }
+    const std::string own = StringValue(node);
+    if (r < 97 && !children.empty()) {
+        const DOMNode* child = children[Pick(rng, static_cast<unsigned>(children.size()))];
+        const std::string name = GuidedNameTest(rng, doc, child);
+        const std::string value = StringValue(child);
+        const bool quotable = value.find('\'') == std::string::npos || value.find('"') == std::string::npos;
+        const std::string part = value.substr(Pick(rng, static_cast<unsigned>(value.size() + 1)));
+        switch (quotable ? Pick(rng, 5) : 2) {
+        case 0: return "[contains(" + name + ", " + Quote(rng, part.substr(0, Pick(rng, 4))) + ")]";
+        case 1: return "[not(" + name + " != " + Quote(rng, value) + ") and " + name + "]";
+        case 2: {
+            const char* const ops[] = {"=", "!=", "<", "<=", ">", ">="};
+            return "[" + name + " " + OneOf(rng, ops) + " " + std::to_string(Pick(rng, 3)) + "]";
+        }
+        case 3: return "[" + name + " = " + Quote(rng, value) + " or @id]";
+        default: break;
+        }
+    }
+    if (own.find('\'') == std::string::npos && Chance(rng, 50)) {
+        return "[starts-with(., " + Quote(rng, own.substr(0, Pick(rng, 4))) + ")]";
+    }
+    if (first && Chance(rng, 40)) return "[last()]";
     return "[" + std::to_string(first && Chance(rng, 70) ? SameNamePosition(node) : 1 + Pick(rng, 2)) + "]";
 }
 
