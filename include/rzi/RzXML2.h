@@ -14,5 +14,6 @@
 #include "rzi/RzXMLLeaf2.h"
 #include "rzi/RzXMLUtils2.h"
 #include "rzi/RzXMLData2.h"
+#include "rzi/RzXSL2.h"
 
 #endif

@@ -1,0 +1,535 @@
+#include "xsl/RzXSLImpl2w.h"
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+
+#include <xalanc/Include/XalanMemoryManagement.hpp>
+#include <xalanc/PlatformSupport/URISupport.hpp>
+#include <xalanc/PlatformSupport/XSLException.hpp>
+#include <xalanc/XSLT/StylesheetExecutionContext.hpp>
+#include <xalanc/XSLT/TraceListener.hpp>
+#include <xalanc/XSLT/TracerEvent.hpp>
+#include <xalanc/XSLT/XSLTInputSource.hpp>
+#include <xalanc/XSLT/XSLTProcessorException.hpp>
+#include <xalanc/XSLT/XSLTResultTarget.hpp>
+#include <xalanc/XalanDOM/XalanDOMException.hpp>
+#include <xalanc/XalanSourceTree/XalanSourceTreeDocument.hpp>
+#include <xalanc/XalanTransformer/XalanCompiledStylesheet.hpp>
+#include <xalanc/XalanTransformer/XalanTransformer.hpp>
+#include <xalanc/XercesParserLiaison/FormatterToXercesDOM.hpp>
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMException.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+
+#include "dom/RzSourceTree.h"
+#include "dom/RzXMLDomImpl.h"
+#include "frame/RzErrorCodes.h"
+#include "frame/RzErrorGuard.h"
+#include "frame/RzParseMemory.h"
+#include "frame/RzSafeParser.h"
+#include "frame/RzXMLCh.h"
+#include "frame/RzXMLImplUtils2w.h"
+#include "xsl/RzXSLSource.h"
+
+namespace xalan = xalanc;
+
+namespace rzxml_private {
+
+// A compiled stylesheet with the processor object that compiled it (and
+// owns it). Shared by every transformer whose registry holds its handle;
+// destroyed with the last of them.
+struct CompiledStyleSheet {
+    std::ostringstream warnings;  // kept out of the standard error stream
+    std::unique_ptr<xalan::XalanTransformer> compiler;
+    const xalan::XalanCompiledStylesheet* sheet = nullptr;
+
+    CompiledStyleSheet() = default;
+    CompiledStyleSheet(const CompiledStyleSheet&) = delete;
+    CompiledStyleSheet& operator=(const CompiledStyleSheet&) = delete;
+    ~CompiledStyleSheet() {
+        if (sheet) compiler->destroyStylesheet(sheet);
+    }
+};
+
+namespace {
+
+using rzi::wstring;
+
+// Contexts of the operations' errors.
+constexpr const char* kTransformContext = "CRzXSLImpl2w::Transform()";
+constexpr const char* kNodeContext = "CRzXSLImpl2w::Transform(CRzXMLNode2w)";
+constexpr const char* kHelperLookupContext = "CRzXSLImpl::TransformHelper()";
+constexpr const char* kHelperContext = "CRzXSLImpl2w::TransformHelper()";
+constexpr const char* kRegisterIdContext = "CRzXSLImpl::RegisterCompiledStyleSheet";
+constexpr const char* kRegisterStreamContext = "CRzXSLImpl::RegisterCompiledStyleSheet()";
+constexpr const char* kRegisterContext = "CRzXSLImpl2w::RegisterCompiledStyleSheet()";
+constexpr const char* kUnregisterContext = "CRzXSLImpl::UnRegisterCompiledStyleSheet()";
+constexpr const char* kInitContext = "CRzXSLImpl2w::InitializeXSL()";
+constexpr const char* kInitOtherContext = "CRzXSL2w::Initialize";
+constexpr const char* kCopyContext = "CRzXSLImpl2w::CRzXSLImpl2w(inCRzXSLImpl2w)";
+constexpr const char* kCopyOtherContext = "CRzXSL2w::CRzXSLImpl2w(inCRzXSLImpl2w)";
+
+constexpr const char* kUnknownHandle = "Can not find the style sheet for the input handle";
+
+// Transformations: processor exceptions become 1010 (below), DOM errors
+// their DOM code, anything else 1009 "Unknown Error".
+constexpr ErrorPolicy kTransformPolicy{kErrorParse, "Unknown Error", "Undefined error"};
+
+xercesc::MemoryManager& Memory() { return xalan::XalanMemMgrs::getDefaultXercesMemMgr(); }
+
+// The memory a transformation may take beyond its source tree: as much as
+// the library's parser allows for a UTF-16 text of the tree's size, never
+// less than the parser's minimum. An endless recursion reaches it in
+// seconds; real stylesheets stay far below.
+std::size_t TransformMemoryFor(std::size_t textUnits) {
+    return ParseLimits::ParseMemoryFor(textUnits * sizeof(XMLCh));
+}
+
+[[noreturn]] void RaiseProcessorError(const char* context, const xalan::XalanDOMString& message) {
+    rzi::CRzXMLImplUtils2w::ThrowXMLException(Ascii(context), kErrorInvalidNode, FromXMLCh(message.c_str()));
+}
+
+// Runs f with the transformations' error translation.
+template <class F>
+void Guarded(const char* context, F&& f) {
+    RunGuarded(context, kTransformPolicy, [&] {
+        try {
+            f();
+        } catch (const xalan::XSLException& e) {
+            RaiseProcessorError(context, e.getMessage());
+        }
+    });
+}
+
+xalan::XalanDOMString XalanText(const wstring& text) { return xalan::XalanDOMString(ToXMLCh(text), Memory()); }
+
+// A parameter value as the processor's expression. The processor takes an
+// empty expression for "no expression" and then gives the parameter the
+// text of an undefined-variable error as its value; an empty value is
+// therefore handed over as the empty string.
+xalan::XalanDOMString ParamExpression(const wstring& value) {
+    return value.empty() ? xalan::XalanDOMString("''", Memory()) : XalanText(value);
+}
+
+// The processor's builder of a result DOM, remembering the DOM error that
+// stopped it: the processor reports only a status, the caller sees the
+// DOM error itself.
+class DOMResultFormatter final : public xalan::FormatterToXercesDOM {
+public:
+    explicit DOMResultFormatter(xercesc::DOMDocument* doc)
+        : FormatterToXercesDOM(doc, static_cast<xercesc::DOMElement*>(nullptr), Memory()) {}
+
+    // The DOM error code, 0 when there was none.
+    int Failure() const { return failure_; }
+
+    void charactersRaw(const XMLCh* const chars, const size_type length) override {
+        Watch([&] { FormatterToXercesDOM::charactersRaw(chars, length); });
+    }
+    void comment(const XMLCh* const data) override {
+        Watch([&] { FormatterToXercesDOM::comment(data); });
+    }
+    void cdata(const XMLCh* const ch, const size_type length) override {
+        Watch([&] { FormatterToXercesDOM::cdata(ch, length); });
+    }
+    void entityReference(const XMLCh* const name) override {
+        Watch([&] { FormatterToXercesDOM::entityReference(name); });
+    }
+    void endDocument() override {
+        Watch([&] { FormatterToXercesDOM::endDocument(); });
+    }
+    void startElement(const XMLCh* const name, xalan::AttributeListType& attrs) override {
+        Watch([&] { FormatterToXercesDOM::startElement(name, attrs); });
+    }
+    void endElement(const XMLCh* const name) override {
+        Watch([&] { FormatterToXercesDOM::endElement(name); });
+    }
+    void characters(const XMLCh* const chars, const size_type length) override {
+        Watch([&] { FormatterToXercesDOM::characters(chars, length); });
+    }
+    void ignorableWhitespace(const XMLCh* const chars, const size_type length) override {
+        Watch([&] { FormatterToXercesDOM::ignorableWhitespace(chars, length); });
+    }
+    void processingInstruction(const XMLCh* const target, const XMLCh* const data) override {
+        Watch([&] { FormatterToXercesDOM::processingInstruction(target, data); });
+    }
+
+private:
+    template <class F>
+    void Watch(F&& f) {
+        try {
+            f();
+        } catch (const xalan::XalanDOMException& e) {
+            if (!failure_) failure_ = static_cast<int>(e.getExceptionCode());
+            throw;
+        }
+    }
+
+    int failure_ = 0;
+};
+
+// Stops a transformation whose stack of template frames, parameters and
+// variables grows beyond a bound. The processor keeps that stack on the
+// heap, so a stylesheet recursing without end would take all memory (and
+// the processor's cleanup grows with the square of the stack). It sees
+// every instruction before it runs, through the trace events.
+class RecursionGuard final : public xalan::TraceListener {
+public:
+    static constexpr int kMaxStackEntries = 100000;
+
+    void trace(const xalan::TracerEvent& ev) override {
+        if (ev.m_executionContext.getCurrentStackFrameIndex() > kMaxStackEntries) {
+            const rzi::wstring message =
+                Ascii(("The stylesheet's templates, parameters and variables nest deeper than " +
+                       std::to_string(kMaxStackEntries) + " entries; it may recurse without end")
+                          .c_str());
+            throw xalan::XSLTProcessorException(Memory(), xalan::XalanDOMString(ToXMLCh(message), Memory()));
+        }
+    }
+    void selected(const xalan::SelectionEvent&) override {}
+    void generated(const xalan::GenerateEvent&) override {}
+};
+
+std::once_flag gXSLStartup;
+
+}  // namespace
+
+}  // namespace rzxml_private
+
+namespace rzi {
+
+using namespace rzxml_private;
+
+// ---- start-up, construction -----------------------------------------------------
+
+void CRzXSLImpl2w::InitializeXSL() {
+    // Starting the processor twice crashes it; a failed start-up is tried
+    // again by the next transformer.
+    std::call_once(gXSLStartup, [] {
+        try {
+            {
+                const std::lock_guard<std::mutex> lock(EngineStartupLock());
+                xercesc::XMLPlatformUtils::Initialize();
+            }
+            xalan::XalanTransformer::initialize(Memory());
+        } catch (const xalan::XSLException& e) {
+            RaiseProcessorError(kInitContext, e.getMessage());
+        } catch (const CRzXMLException2w&) {
+            throw;
+        } catch (...) {
+            Raise(kInitOtherContext, kErrorParse, "Unknown Error");
+        }
+    });
+}
+
+CRzXSLImpl2w::CRzXSLImpl2w() {
+    InitializeXSL();
+    MakeTransformer();
+}
+
+CRzXSLImpl2w::CRzXSLImpl2w(const CRzXSLImpl2w& other) : registry_(other.registry_), params_(other.params_) {
+    try {
+        InitializeXSL();
+        MakeTransformer();
+    } catch (const xalan::XSLException& e) {
+        RaiseProcessorError(kCopyContext, e.getMessage());
+    } catch (const CRzXMLException2w&) {
+        throw;
+    } catch (...) {
+        Raise(kCopyOtherContext, kErrorParse, "Unknown Error");
+    }
+}
+
+CRzXSLImpl2w::~CRzXSLImpl2w() = default;
+
+void CRzXSLImpl2w::MakeTransformer() {
+    // The transformer allocates through the parser's memory manager, so that
+    // a transformation can run on a budget.
+    auto transformer = std::make_unique<xalan::XalanTransformer>(ParseMemoryManager::Instance());
+    transformer->setWarningStream(&warnings_);
+    if (!recursionGuard_) recursionGuard_ = std::make_unique<RecursionGuard>();
+    transformer->addTraceListener(recursionGuard_.get());
+    for (const auto& [name, value] : params_) transformer->setStylesheetParam(XalanText(name), ParamExpression(value));
+    transformer_ = std::move(transformer);
+}
+
+void CRzXSLImpl2w::SetStyleSheetParam(const wstring& name, const wstring& value) {
+    // Held as given for copies and for a transformer made anew; the
+    // processor's own list replaces a value set before under that name.
+    transformer_->setStylesheetParam(XalanText(name), ParamExpression(value));
+    params_.emplace_back(name, value);
+}
+
+// ---- the core -------------------------------------------------------------------
+
+void CRzXSLImpl2w::Run(const XSLSource& source, const StyleSheetChoice& sheet, const ResultChoice& result,
+                       const char* context) {
+    warnings_.str(std::string());
+    warnings_.clear();
+    std::unique_ptr<DOMResultFormatter> formatter;
+    std::unique_ptr<xalan::XSLTResultTarget> domTarget;
+    const xalan::XSLTResultTarget* target = result.target;
+    if (result.document) {
+        formatter = std::make_unique<DOMResultFormatter>(static_cast<xercesc::DOMDocument*>(result.document));
+        domTarget = std::make_unique<xalan::XSLTResultTarget>(*formatter, Memory());
+        target = domTarget.get();
+    }
+
+    const std::size_t limit = TransformMemoryFor(source.TextUnits());
+    int status = 0;
+    bool outOfMemory = false;
+    {
+        ParseMemoryBudget budget(limit);
+        try {
+            if (sheet.compiled) {
+                status = transformer_->transform(source.Parsed(), sheet.compiled, *target);
+            } else if (sheet.input) {
+                status = transformer_->transform(source.Parsed(), *sheet.input, *target);
+            } else {
+                status = transformer_->transform(source.Parsed(), *target);
+            }
+        } catch (const xercesc::OutOfMemoryException&) {
+            outOfMemory = true;
+        }
+        outOfMemory = outOfMemory || budget.Refused() != ParseMemoryBudget::Refusal::kNone;
+    }
+    if (outOfMemory) {
+        // What the processor kept from the stopped run is not to be trusted.
+        MakeTransformer();
+        Raise(context, kErrorInvalidNode,
+              ("The transformation needs more than " + std::to_string(limit) +
+               " bytes of memory; the stylesheet may recurse without end")
+                  .c_str());
+    }
+    if (formatter && formatter->Failure()) {
+        throw xercesc::DOMException(static_cast<short>(formatter->Failure()), 0, &Memory());
+    }
+    if (status != 0) {
+        wstring message = gXMLImplUtils.TranscodeFromUTF8(transformer_->getLastError());
+        const std::string warnings = warnings_.str();
+        if (!warnings.empty()) {
+            AppendAscii(message, "\n");
+            message += gXMLImplUtils.TranscodeFromUTF8(warnings);
+        }
+        CRzXMLImplUtils2w::ThrowXMLException(Ascii(context), kErrorInvalidNode, message);
+    }
+}
+
+void CRzXSLImpl2w::DocumentToDocument(CRzXMLDocument2w& source, CRzXMLDocument2w* styleSheet,
+                                      const xalan::XalanCompiledStylesheet* compiled, CRzXMLDocument2w& result,
+                                      const char* context) {
+    CRzXMLDocumentImpl2w& sourceImpl = HandleAccess::DocumentImpl(source);
+    sourceImpl.Normalize();
+    std::unique_ptr<SourceTree> sheetTree;
+    std::unique_ptr<xalan::XSLTInputSource> sheetInput;
+    if (styleSheet) {
+        CRzXMLDocumentImpl2w& sheetImpl = HandleAccess::DocumentImpl(*styleSheet);
+        sheetImpl.Normalize();
+        sheetTree = SourceTree::Build(sheetImpl.GetDOMDocument(), SourceTree::Options{}, Memory());
+        sheetInput = std::make_unique<xalan::XSLTInputSource>(&sheetTree->Document(), Memory());
+    }
+    const std::unique_ptr<XSLSource> tree = XSLSource::FromDOM(sourceImpl.GetDOMDocument());
+    CRzXMLDocumentImpl2w& resultImpl = HandleAccess::DocumentImpl(result);
+    Run(*tree, {sheetInput.get(), compiled}, {nullptr, resultImpl.GetDOMDocument()}, context);
+    resultImpl.Normalize();
+}
+
+void CRzXSLImpl2w::StoreToStore(CRzXMLData2w& source, CRzXMLDocument2w* styleSheet,
+                                const xalan::XalanCompiledStylesheet* compiled, CRzXMLData2w& result,
+                                const char* context) {
+    CRzXMLDocument2w built;
+    DocumentToDocument(source.GetCRzXMLData2wImpl()->GetDocument(), styleSheet, compiled, built, context);
+    result.GetCRzXMLData2wImpl()->SetDocument(built);
+}
+
+void CRzXSLImpl2w::NodeToStream(const CRzXMLNode2w& node, const StyleSheetChoice& sheet, std::ostream& result,
+                                const char* context) {
+    // An element or a document is read in place; any other node is first
+    // made into a document of its own, as a document made from the node is.
+    const xercesc::DOMNode* dom = HandleAccess::Node(node);
+    std::unique_ptr<CRzXMLDocumentImpl2w> copy;
+    const short type = dom ? dom->getNodeType() : 0;
+    if (type != xercesc::DOMNode::ELEMENT_NODE && type != xercesc::DOMNode::DOCUMENT_NODE) {
+        copy.reset(CRzXMLDocumentImpl2w::NewFrom(const_cast<xercesc::DOMNode*>(dom)));
+        dom = copy->GetDOMDocument();
+    }
+    const std::unique_ptr<XSLSource> tree = XSLSource::FromDOM(dom);
+    const xalan::XSLTResultTarget target(result, Memory());
+    Run(*tree, sheet, {&target, nullptr}, context);
+}
+
+// ---- transformations with a stylesheet given -------------------------------------
+
+void CRzXSLImpl2w::Transform(CRzXMLData2w& source, CRzXMLData2w& styleSheet, CRzXMLData2w& result) {
+    Guarded(kTransformContext, [&] {
+        StoreToStore(source, &styleSheet.GetCRzXMLData2wImpl()->GetDocument(), nullptr, result, kTransformContext);
+    });
+}
+
+void CRzXSLImpl2w::Transform(CRzXMLDocument2w& source, CRzXMLDocument2w& styleSheet, CRzXMLDocument2w& result) {
+    Guarded(kTransformContext,
+            [&] { DocumentToDocument(source, &styleSheet, nullptr, result, kTransformContext); });
+}
+
+void CRzXSLImpl2w::Transform(std::istream& source, std::istream& styleSheet, std::ostream& result) {
+    Guarded(kTransformContext, [&] {
+        const xalan::XSLTInputSource input(&source, Memory());
+        const auto tree = XSLSource::Parse(input, true, xalan::XalanDOMString(Memory()), kTransformContext);
+        const xalan::XSLTInputSource sheet(&styleSheet, Memory());
+        const xalan::XSLTResultTarget target(result, Memory());
+        Run(*tree, {&sheet, nullptr}, {&target, nullptr}, kTransformContext);
+    });
+}
+
+void CRzXSLImpl2w::Transform(std::istream& source, std::ostream& result) {
+    Guarded(kTransformContext, [&] {
+        const xalan::XSLTInputSource input(&source, Memory());
+        const auto tree = XSLSource::Parse(input, true, xalan::XalanDOMString(Memory()), kTransformContext);
+        const xalan::XSLTResultTarget target(result, Memory());
+        Run(*tree, {}, {&target, nullptr}, kTransformContext);
+    });
+}
+
+namespace {
+
+// A document at a system identifier, with its URL as the base of the
+// references in it.
+std::unique_ptr<XSLSource> ParseFile(const wstring& sourceId, const char* context) {
+    const xalan::XSLTInputSource input(ToXMLCh(sourceId), Memory());
+    xalan::XalanDOMString uri(Memory());
+    xalan::URISupport::getURLStringFromString(ToXMLCh(sourceId), uri);
+    return XSLSource::Parse(input, false, uri, context);
+}
+
+}  // namespace
+
+void CRzXSLImpl2w::Transform(const wstring& sourceId, const wstring& styleSheetId, const wstring& resultFile) {
+    Guarded(kTransformContext, [&] {
+        const auto tree = ParseFile(sourceId, kTransformContext);
+        const xalan::XSLTInputSource sheet(ToXMLCh(styleSheetId), Memory());
+        const xalan::XSLTResultTarget target(XalanText(resultFile), Memory());
+        Run(*tree, {&sheet, nullptr}, {&target, nullptr}, kTransformContext);
+    });
+}
+
+void CRzXSLImpl2w::Transform(const wstring& sourceId, const wstring& resultFile) {
+    Guarded(kTransformContext, [&] {
+        const auto tree = ParseFile(sourceId, kTransformContext);
+        const xalan::XSLTResultTarget target(XalanText(resultFile), Memory());
+        Run(*tree, {}, {&target, nullptr}, kTransformContext);
+    });
+}
+
+void CRzXSLImpl2w::Transform(const CRzXMLNode2w& source, const CRzXMLDocument2w& styleSheet, std::ostream& result) {
+    Guarded(kTransformContext, [&] {
+        CRzXMLDocumentImpl2w& sheetImpl = HandleAccess::DocumentImpl(styleSheet);
+        sheetImpl.Normalize();
+        const auto sheetTree = SourceTree::Build(sheetImpl.GetDOMDocument(), SourceTree::Options{}, Memory());
+        const xalan::XSLTInputSource sheet(&sheetTree->Document(), Memory());
+        NodeToStream(source, {&sheet, nullptr}, result, kTransformContext);
+    });
+}
+
+void CRzXSLImpl2w::Transform(const CRzXMLNode2w& source, std::ostream& result) {
+    Guarded(kNodeContext, [&] { NodeToStream(source, {}, result, kNodeContext); });
+}
+
+// ---- the registry ------------------------------------------------------------------
+
+const xalan::XalanCompiledStylesheet& CRzXSLImpl2w::Find(unsigned long handle, const char* context) const {
+    const auto it = std::find_if(registry_.begin(), registry_.end(), [&](const auto& entry) {
+        return reinterpret_cast<unsigned long>(entry->sheet) == handle;
+    });
+    if (handle == 0 || it == registry_.end()) Raise(context, kErrorStyleSheet, kUnknownHandle);
+    return *(*it)->sheet;
+}
+
+void CRzXSLImpl2w::Register(const xalan::XSLTInputSource& input, unsigned long& handle, const char* context) {
+    auto entry = std::make_shared<CompiledStyleSheet>();
+    entry->compiler = std::make_unique<xalan::XalanTransformer>(Memory());
+    entry->compiler->setWarningStream(&entry->warnings);
+    const xalan::XalanCompiledStylesheet* sheet = nullptr;
+    // What counts is whether a stylesheet came back, not the status.
+    entry->compiler->compileStylesheet(input, sheet);
+    if (!sheet) Raise(context, kErrorStyleSheet, "Error compiling style sheet");
+    entry->sheet = sheet;
+    registry_.push_back(std::move(entry));
+    handle = reinterpret_cast<unsigned long>(sheet);
+}
+
+void CRzXSLImpl2w::RegisterText(const wstring& text, unsigned long& handle) {
+    std::istringstream bytes(gXMLImplUtils.TransCodeToUTF8(text));
+    const xalan::XSLTInputSource input(&bytes, Memory());
+    Register(input, handle, kRegisterContext);
+}
+
+void CRzXSLImpl2w::RegisterCompiledStyleSheet(const CRzXMLData2w& styleSheet, unsigned long& handle) {
+    wstring text;
+    styleSheet.GetSubset(text, wstring());
+    RegisterText(text, handle);
+}
+
+void CRzXSLImpl2w::RegisterCompiledStyleSheet(const CRzXMLDocument2w& styleSheet, unsigned long& handle) {
+    RegisterText(styleSheet.GetSubset(), handle);
+}
+
+void CRzXSLImpl2w::RegisterCompiledStyleSheet(const std::istream& styleSheet, unsigned long& handle) {
+    // Reading consumes the stream; the caller hands it over for that.
+    const xalan::XSLTInputSource input(&const_cast<std::istream&>(styleSheet), Memory());
+    Register(input, handle, kRegisterStreamContext);
+}
+
+void CRzXSLImpl2w::RegisterCompiledStyleSheet(const wstring& styleSheetId, unsigned long& handle) {
+    const xalan::XSLTInputSource input(ToXMLCh(styleSheetId), Memory());
+    Register(input, handle, kRegisterIdContext);
+}
+
+void CRzXSLImpl2w::UnregisterCompiledStyleSheet(unsigned long handle) {
+    const auto it = std::find_if(registry_.begin(), registry_.end(), [&](const auto& entry) {
+        return reinterpret_cast<unsigned long>(entry->sheet) == handle;
+    });
+    if (handle == 0 || it == registry_.end()) Raise(kUnregisterContext, kErrorStyleSheet, kUnknownHandle);
+    // The stylesheet itself is destroyed with the last transformer holding it.
+    registry_.erase(it);
+}
+
+// ---- transformations with a registered stylesheet -----------------------------------
+
+void CRzXSLImpl2w::Transform(const wstring& sourceId, const wstring& resultFile, unsigned long handle) {
+    const xalan::XalanCompiledStylesheet& compiled = Find(handle, kHelperLookupContext);
+    Guarded(kHelperContext, [&] {
+        const auto tree = ParseFile(sourceId, kHelperContext);
+        const xalan::XSLTResultTarget target(XalanText(resultFile), Memory());
+        Run(*tree, {nullptr, &compiled}, {&target, nullptr}, kHelperContext);
+    });
+}
+
+void CRzXSLImpl2w::Transform(const CRzXMLData2w& source, CRzXMLData2w& result, unsigned long handle) {
+    const xalan::XalanCompiledStylesheet& compiled = Find(handle, kTransformContext);
+    Guarded(kTransformContext, [&] {
+        StoreToStore(const_cast<CRzXMLData2w&>(source), nullptr, &compiled, result, kTransformContext);
+    });
+}
+
+void CRzXSLImpl2w::Transform(CRzXMLDocument2w& source, CRzXMLDocument2w& result, unsigned long handle) {
+    const xalan::XalanCompiledStylesheet& compiled = Find(handle, kTransformContext);
+    Guarded(kTransformContext, [&] { DocumentToDocument(source, nullptr, &compiled, result, kTransformContext); });
+}
+
+void CRzXSLImpl2w::Transform(const std::istream& source, std::ostream& result, unsigned long handle) {
+    const xalan::XalanCompiledStylesheet& compiled = Find(handle, kHelperLookupContext);
+    Guarded(kHelperContext, [&] {
+        const xalan::XSLTInputSource input(&const_cast<std::istream&>(source), Memory());
+        const auto tree = XSLSource::Parse(input, true, xalan::XalanDOMString(Memory()), kHelperContext);
+        const xalan::XSLTResultTarget target(result, Memory());
+        Run(*tree, {nullptr, &compiled}, {&target, nullptr}, kHelperContext);
+    });
+}
+
+void CRzXSLImpl2w::Transform(const CRzXMLNode2w& source, std::ostream& result, unsigned long handle) {
+    const xalan::XalanCompiledStylesheet& compiled = Find(handle, kTransformContext);
+    Guarded(kTransformContext, [&] { NodeToStream(source, {nullptr, &compiled}, result, kTransformContext); });
+}
+
+}  // namespace rzi
