@@ -4,6 +4,8 @@
 #ifndef RZI_RZXMLELEMENT2_H
 #define RZI_RZXMLELEMENT2_H
 
+#include <cstddef>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +54,10 @@ public:
     virtual attr_iterator attr_erase(attr_iterator first, attr_iterator last);
     virtual attr_iterator attr_erase(attr_iterator position);
 
+    // The element's attributes for a range-for: attr_begin() to attr_end().
+    class attr_range;
+    attr_range attributes();
+
 protected:
     CRzXMLElement2w();  // bound to no node (plain node implementation)
     explicit CRzXMLElement2w(const CRzXMLElementImpl2w& impl);
@@ -79,8 +85,16 @@ protected:
 };
 
 // Positions run from -1 (before the first) to the count (the end position).
+// An input iterator for the standard algorithms: every dereference re-points
+// the one element object the iterator owns.
 class RZXML2_API CRzXMLElement2w::element_iterator {
 public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = CRzXMLElement2w;
+    using difference_type = std::ptrdiff_t;
+    using pointer = CRzXMLElement2w*;
+    using reference = CRzXMLElement2w&;
+
     element_iterator();  // no position; assign a positioned iterator before use
     element_iterator(const element_iterator& other);
     virtual ~element_iterator();
@@ -113,9 +127,17 @@ private:
     friend struct rzxml_private::HandleAccess;
 };
 
-// Holds the list of the element's attributes taken when it was made.
+// Holds the list of the element's attributes taken when it was made; an
+// input iterator for the standard algorithms, whose dereference is an entry
+// of that list.
 class RZXML2_API CRzXMLElement2w::attr_iterator {
 public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = CRzXMLAttr2w;
+    using difference_type = std::ptrdiff_t;
+    using pointer = CRzXMLAttr2w*;
+    using reference = CRzXMLAttr2w&;
+
     attr_iterator();
     attr_iterator(const attr_iterator& other);
     virtual ~attr_iterator();
@@ -145,6 +167,19 @@ private:
     friend class CRzXMLElement2w;
     friend struct rzxml_private::HandleAccess;
 };
+
+class RZXML2_API CRzXMLElement2w::attr_range {
+public:
+    attr_range(attr_iterator first, attr_iterator last) : first_(first), last_(last) {}
+    attr_iterator begin() const { return first_; }
+    attr_iterator end() const { return last_; }
+
+private:
+    attr_iterator first_;
+    attr_iterator last_;
+};
+
+inline CRzXMLElement2w::attr_range CRzXMLElement2w::attributes() { return attr_range(attr_begin(), attr_end()); }
 
 }  // namespace rzi
 

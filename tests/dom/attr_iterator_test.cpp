@@ -50,6 +50,27 @@ protected:
 };
 
 // ---------------------------------------------------------------------------
+// Standard algorithms and range-for
+
+TEST_F(AttrIteratorTest, WorkWithTheStandardAlgorithms) {
+    CRzXMLElement2w root = Load(u"<r a='1' b='2' c='3'/>");
+    EXPECT_EQ(std::distance(root.attr_begin(), root.attr_end()), 3);
+    const AttrIterator two = std::find_if(root.attr_begin(), root.attr_end(),
+                                          [](const CRzXMLAttr2w& a) { return N(a.GetValue()) == "2"; });
+    ASSERT_TRUE(two != root.attr_end());
+    EXPECT_EQ(N(AttrIterator(two)->GetName()), "b");
+    std::vector<CRzXMLAttr2w> copies(root.attr_begin(), root.attr_end());
+    ASSERT_EQ(copies.size(), 3u);
+    std::vector<std::string> values;
+    for (CRzXMLAttr2w& attribute : root.attributes()) values.push_back(N(attribute.GetValue()));
+    std::sort(values.begin(), values.end());
+    EXPECT_EQ(values, (std::vector<std::string>{"1", "2", "3"}));
+    // The copies are handles of the attributes themselves.
+    copies.front().SetValue(W(u"changed"));
+    EXPECT_EQ(N(root.GetAttribute(copies.front().GetName())), "changed");
+}
+
+// ---------------------------------------------------------------------------
 // Positions
 
 TEST_F(AttrIteratorTest, ListsEveryAttributeOnce) {

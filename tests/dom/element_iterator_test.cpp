@@ -1,6 +1,9 @@
 // The element iterator: positions, dereferencing, lookups, insertion,
 // erasure, stale iterators and the parent and sibling iterators.
+#include <algorithm>
 #include <functional>
+#include <iterator>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -53,6 +56,19 @@ protected:
 // ---------------------------------------------------------------------------
 // Positions
 
+TEST_F(ElementIteratorTest, WorkWithTheStandardAlgorithms) {
+    Load(u"<r><a/><b n='2'/><c/></r>");
+    CRzXMLElement2w root = Root();
+    EXPECT_EQ(std::distance(root.begin(), root.end()), 3);
+    Iterator b = std::find_if(root.begin(), root.end(),
+                                     [](const CRzXMLElement2w& e) { return N(e.GetName()) == "b"; });
+    ASSERT_TRUE(b != root.end());
+    EXPECT_EQ(N(b->GetAttribute(W(u"n"))), "2");
+    const std::vector<CRzXMLElement2w> children(root.begin(), root.end());
+    ASSERT_EQ(children.size(), 3u);
+    EXPECT_EQ(N(children[2].GetName()), "c");
+    static_assert(std::is_same_v<std::iterator_traits<Iterator>::value_type, CRzXMLElement2w>);
+}
 TEST_F(ElementIteratorTest, ElementWithOnlyTextHasNoPositions) {
     CRzXMLElement2w root = Load(u"<r>just text<!--c--></r>");
     EXPECT_TRUE(root.begin() == root.end());
