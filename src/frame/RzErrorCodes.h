@@ -24,6 +24,7 @@ enum ErrorCode : unsigned long {
     kErrorCursorNull = 1007,         // a data-store cursor is missing
     kErrorParse = 1009,              // parse and validation errors; reader and transformer catch-alls
     kErrorInvalidNode = 1010,        // writer node types, XPath, transformation, message headers
+    kErrorUnwritableText = 1010,     // text the writer cannot put into XML 1.0 that reads back
     kErrorDataConversion = 1011,     // a value cannot be converted to the requested type
     kErrorPath = 1013,               // path errors of the data store
     kErrorRootExists = 1014,         // a root element is added to a store that has one

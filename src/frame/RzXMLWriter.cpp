@@ -5,7 +5,17 @@
 // Output is collected in a local block of code units and handed to the
 // stream in whole blocks; text goes into the block in runs between the
 // characters that need escaping.
+//
+// Everything written reads back as what was written: characters that the
+// reader would turn into something else are written as character
+// references, a CDATA section holding its own end marker is split, a prefix
+// without a declaration in scope gets one, and what XML 1.0 cannot carry at
+// all (characters outside its set, comments with "--", processing
+// instruction data with "?>") is refused with an error instead of being
+// written.
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <cstring>
 #include <vector>
 
@@ -14,6 +24,7 @@
 #include <xercesc/dom/DOMNode.hpp>
 #include <xercesc/util/XMLString.hpp>
 
+#include "frame/RzErrorCodes.h"
 #include "frame/RzErrorGuard.h"
 #include "frame/RzXMLImplUtils2w.h"
 
@@ -22,6 +33,33 @@ namespace rzi {
 namespace {
 
 using xercesc::DOMNode;
+using rzxml_private::kErrorUnwritableText;
+
+constexpr const char* kWriterContext = "CRzXMLDataImpl::BuildXMLString()";
+
+bool IsHighSurrogate(XMLCh c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(XMLCh c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// The units of the character at p if XML 1.0 can carry it (1, or 2 for a
+// surrogate pair); 0 for a C0 control other than tab, line feed and
+// carriage return, an unpaired surrogate, U+FFFE and U+FFFF.
+int CharacterUnits(const XMLCh* p, const XMLCh* end) {
+    const XMLCh c = *p;
+    if (c >= 0x20 && c < 0xD800) return 1;
+    if (c < 0x20) return c == u'\t' || c == u'\n' || c == u'\r' ? 1 : 0;
+    if (IsHighSurrogate(c)) return p + 1 < end && IsLowSurrogate(p[1]) ? 2 : 0;
+    return c >= 0xE000 && c < 0xFFFE ? 1 : 0;
+}
+
+// The first unit from p on that is no character XML 1.0 can carry, or end.
+const XMLCh* FindUnwritable(const XMLCh* p, const XMLCh* end) {
+    while (p < end) {
+        const int units = CharacterUnits(p, end);
+        if (units == 0) return p;
+        p += units;
+    }
+    return end;
+}
 
 // Buffers the writer's output and hands it to the stream in blocks.
 class TextSink {
@@ -67,20 +105,41 @@ public:
         }
     }
 
-    // The text with ", &, < and > replaced by their entity references.
-    void PutEscaped(const XMLCh* text, std::size_t count) {
+    // The text with ", &, < and > replaced by their entity references, a
+    // carriage return by a character reference (the reader would make it a
+    // line feed) and, in attribute values, tab and line feed as well (the
+    // reader would make them blanks). A character XML 1.0 cannot carry is
+    // refused.
+    void PutEscaped(const XMLCh* text, std::size_t count, bool attribute) {
         const XMLCh* run = text;
         const XMLCh* const end = text + count;
         for (const XMLCh* p = text; p < end; ++p) {
-            if (*p > u'>') continue;
+            const XMLCh c = *p;
+            if (c > u'>' && c < 0xD800) continue;
             const char16_t* replacement;
             std::size_t length;
-            switch (*p) {
+            switch (c) {
                 case u'"': replacement = u"&quot;"; length = 6; break;
                 case u'&': replacement = u"&amp;"; length = 5; break;
                 case u'<': replacement = u"&lt;"; length = 4; break;
                 case u'>': replacement = u"&gt;"; length = 4; break;
-                default: continue;
+                case u'\r': replacement = u"&#13;"; length = 5; break;
+                case u'\t':
+                    if (!attribute) continue;
+                    replacement = u"&#9;";
+                    length = 4;
+                    break;
+                case u'\n':
+                    if (!attribute) continue;
+                    replacement = u"&#10;";
+                    length = 5;
+                    break;
+                default: {
+                    const int units = CharacterUnits(p, end);
+                    if (units == 0) RaiseUnwritableCharacter(c);
+                    p += units - 1;
+                    continue;
+                }
             }
             Put(run, static_cast<std::size_t>(p - run));
             Put(replacement, length);
@@ -89,8 +148,28 @@ public:
         Put(run, static_cast<std::size_t>(end - run));
     }
 
-    void PutEscaped(const XMLCh* text) {
-        if (text) PutEscaped(text, xercesc::XMLString::stringLen(text));
+    void PutEscaped(const XMLCh* text, bool attribute) {
+        if (text) PutEscaped(text, xercesc::XMLString::stringLen(text), attribute);
+    }
+
+    // Text written as it is (CDATA, comments, processing instructions), once
+    // it holds only characters XML 1.0 can carry.
+    void PutChecked(const XMLCh* text, std::size_t count) {
+        const XMLCh* bad = FindUnwritable(text, text + count);
+        if (bad != text + count) RaiseUnwritableCharacter(*bad);
+        Put(text, count);
+    }
+
+    // The text so far stays in the stream (the callers discard it).
+    [[noreturn]] void Raise(unsigned long code, const char* message) {
+        Flush();
+        rzxml_private::Raise(kWriterContext, code, message);
+    }
+
+    [[noreturn]] void RaiseUnwritableCharacter(XMLCh c) {
+        char message[64];
+        std::snprintf(message, sizeof message, "Character U+%04X cannot be written in XML 1.0", static_cast<unsigned>(c));
+        Raise(kErrorUnwritableText, message);
     }
 
     void Flush() {
@@ -106,25 +185,27 @@ private:
     std::size_t used_ = 0;
 };
 
-// Text, CDATA and comment data with its length (it may hold zero units).
-void PutData(TextSink& sink, const DOMNode* node, bool escaped) {
+// The data of a text, CDATA section or comment (it may hold zero units).
+struct Data {
+    const XMLCh* text;
+    std::size_t length;
+};
+
+Data DataOf(const DOMNode* node) {
     const auto* data = static_cast<const xercesc::DOMCharacterData*>(node);
     const XMLCh* text = data->getData();
-    if (!text) return;
-    if (escaped) {
-        sink.PutEscaped(text, data->getLength());
-    } else {
-        sink.Put(text, data->getLength());
-    }
+    return text ? Data{text, data->getLength()} : Data{u"", 0};
 }
 
 // A node whose children are being written. The type of the last child
 // written decides how an element closes; keeping it here spares the engine's
-// getLastChild, which is slow (a dynamic cast per call).
+// getLastChild, which is slow (a dynamic cast per call). scopeMark is the
+// size of the namespace scope before the node's declarations.
 struct OpenNode {
     const DOMNode* node;
     const DOMNode* nextChild;
     short lastChildType;
+    std::size_t scopeMark;
 };
 
 // An attribute's value. Most attributes hold one text child, whose data is
@@ -133,11 +214,35 @@ struct OpenNode {
 void PutAttributeValue(TextSink& sink, const DOMNode* attribute) {
     const DOMNode* first = attribute->getFirstChild();
     if (first && first->getNodeType() == DOMNode::TEXT_NODE && !first->getNextSibling()) {
-        PutData(sink, first, true);
+        const Data data = DataOf(first);
+        sink.PutEscaped(data.text, data.length, true);
     } else {
-        sink.PutEscaped(attribute->getNodeValue());
+        sink.PutEscaped(attribute->getNodeValue(), true);
     }
 }
+
+// The prefix an attribute named name declares: "" for xmlns (the default
+// namespace), p for xmlns:p; null for other attributes.
+const XMLCh* DeclaredPrefix(const XMLCh* name) {
+    static constexpr XMLCh kXmlns[] = u"xmlns";
+    for (int i = 0; i < 5; ++i) {
+        if (name[i] != kXmlns[i]) return nullptr;
+    }
+    if (name[5] == 0) return name + 5;
+    return name[5] == u':' ? name + 6 : nullptr;
+}
+
+bool IsXmlPrefix(const XMLCh* prefix) {
+    return prefix && prefix[0] == u'x' && prefix[1] == u'm' && prefix[2] == u'l' && prefix[3] == 0;
+}
+
+// A namespace binding in scope; null and empty texts are alike (no prefix:
+// the default namespace; no URI: no namespace).
+struct Binding {
+    const XMLCh* prefix;
+    const XMLCh* uri;
+    bool added;  // a declaration the writer adds, not an attribute of the tree
+};
 
 class Writer {
 public:
@@ -145,6 +250,7 @@ public:
         : sink_(out), level_(level), formatted_(formatted) {}
 
     void Write(const DOMNode* root) {
+        BindAncestorDeclarations(root);
         Open(root);
         while (!open_.empty()) {
             OpenNode& top = open_.back();
@@ -169,36 +275,25 @@ private:
         sink_.PutBlanks(2 * static_cast<std::size_t>(level_));
     }
 
-    void Descend(const DOMNode* node) { open_.push_back(OpenNode{node, node->getFirstChild(), 0}); }
+    void Descend(const DOMNode* node, std::size_t scopeMark) {
+        open_.push_back(OpenNode{node, node->getFirstChild(), 0, scopeMark});
+    }
 
     // Writes what comes before the node's children (or the whole node) and
     // schedules the children.
     void Open(const DOMNode* node) {
         switch (node->getNodeType()) {
             case DOMNode::ELEMENT_NODE: OpenElement(node); break;
-            case DOMNode::TEXT_NODE: PutData(sink_, node, true); break;
-            case DOMNode::CDATA_SECTION_NODE:
-                LineStart();
-                sink_.PutLiteral(u"<![CDATA[");
-                PutData(sink_, node, false);
-                sink_.PutLiteral(u"]]>");
+            case DOMNode::TEXT_NODE: {
+                const Data data = DataOf(node);
+                sink_.PutEscaped(data.text, data.length, false);
                 break;
+            }
+            case DOMNode::CDATA_SECTION_NODE: PutCData(DataOf(node)); break;
             case DOMNode::ENTITY_REFERENCE_NODE:
-            case DOMNode::DOCUMENT_NODE: Descend(node); break;
-            case DOMNode::PROCESSING_INSTRUCTION_NODE:
-                LineStart();
-                sink_.PutLiteral(u"<?");
-                sink_.Put(node->getNodeName());
-                sink_.Put(u' ');
-                sink_.Put(node->getNodeValue());
-                sink_.PutLiteral(u"?>");
-                break;
-            case DOMNode::COMMENT_NODE:
-                LineStart();
-                sink_.PutLiteral(u"<!--");
-                PutData(sink_, node, false);
-                sink_.PutLiteral(u"-->");
-                break;
+            case DOMNode::DOCUMENT_NODE: Descend(node, scope_.size()); break;
+            case DOMNode::PROCESSING_INSTRUCTION_NODE: PutProcessingInstruction(node); break;
+            case DOMNode::COMMENT_NODE: PutComment(DataOf(node)); break;
             case DOMNode::NOTATION_NODE:
                 LineStart();
                 sink_.PutLiteral(u"<!");
@@ -206,40 +301,156 @@ private:
                 sink_.Put(u'>');
                 break;
             default:
-                // The text so far stays in the stream; the level stays where
-                // the error occurred.
-                sink_.Flush();
-                rzxml_private::Raise("CRzXMLDataImpl::BuildXMLString()", rzxml_private::kErrorInvalidNode, "Invalid DOM Node Type");
+                // The level stays where the error occurred.
+                sink_.Raise(rzxml_private::kErrorInvalidNode, "Invalid DOM Node Type");
         }
     }
 
+    // A section holding "]]>" is split after its "]]", so that the content
+    // reads back unchanged: x]]>y is written <![CDATA[x]]]]><![CDATA[>y]]>.
+    void PutCData(const Data& data) {
+        LineStart();
+        sink_.PutLiteral(u"<![CDATA[");
+        const XMLCh* run = data.text;
+        const XMLCh* const end = data.text + data.length;
+        for (const XMLCh* p = data.text; end - p >= 3; ++p) {
+            if (p[0] == u']' && p[1] == u']' && p[2] == u'>') {
+                sink_.PutChecked(run, static_cast<std::size_t>(p + 2 - run));
+                sink_.PutLiteral(u"]]><![CDATA[");
+                run = p + 2;
+            }
+        }
+        sink_.PutChecked(run, static_cast<std::size_t>(end - run));
+        sink_.PutLiteral(u"]]>");
+    }
+
+    void PutComment(const Data& data) {
+        const XMLCh* const end = data.text + data.length;
+        for (const XMLCh* p = data.text; p < end; ++p) {
+            if (*p == u'-' && (p + 1 == end || p[1] == u'-')) {
+                sink_.Raise(kErrorUnwritableText, "Comment text cannot contain \"--\" or end in \"-\"");
+            }
+        }
+        LineStart();
+        sink_.PutLiteral(u"<!--");
+        sink_.PutChecked(data.text, data.length);
+        sink_.PutLiteral(u"-->");
+    }
+
+    void PutProcessingInstruction(const DOMNode* node) {
+        const XMLCh* data = node->getNodeValue();
+        const std::size_t length = data ? xercesc::XMLString::stringLen(data) : 0;
+        for (std::size_t i = 0; i + 1 < length; ++i) {
+            if (data[i] == u'?' && data[i + 1] == u'>') {
+                sink_.Raise(kErrorUnwritableText, "Processing instruction data cannot contain \"?>\"");
+            }
+        }
+        LineStart();
+        sink_.PutLiteral(u"<?");
+        sink_.Put(node->getNodeName());
+        sink_.Put(u' ');
+        if (data) sink_.PutChecked(data, length);
+        sink_.PutLiteral(u"?>");
+    }
+
     void OpenElement(const DOMNode* element) {
+        const std::size_t scopeMark = scope_.size();
         LineStart();
         sink_.Put(u'<');
         sink_.Put(element->getNodeName());
-        if (const xercesc::DOMNamedNodeMap* attributes = element->getAttributes()) {
-            const XMLSize_t count = attributes->getLength();
-            for (XMLSize_t i = 0; i < count; ++i) {
-                const DOMNode* attribute = attributes->item(i);
-                sink_.Put(u' ');
-                sink_.Put(attribute->getNodeName());
-                sink_.PutLiteral(u"=\"");
-                PutAttributeValue(sink_, attribute);
-                sink_.Put(u'"');
+        const xercesc::DOMNamedNodeMap* attributes = element->getAttributes();
+        const XMLSize_t count = attributes ? attributes->getLength() : 0;
+        bool prefixedAttributes = false;
+        for (XMLSize_t i = 0; i < count; ++i) {
+            const DOMNode* attribute = attributes->item(i);
+            const XMLCh* name = attribute->getNodeName();
+            sink_.Put(u' ');
+            sink_.Put(name);
+            sink_.PutLiteral(u"=\"");
+            PutAttributeValue(sink_, attribute);
+            sink_.Put(u'"');
+            if (const XMLCh* prefix = DeclaredPrefix(name)) {
+                scope_.push_back(Binding{prefix, attribute->getNodeValue(), false});
+            } else if (attribute->getPrefix()) {
+                prefixedAttributes = true;
             }
+        }
+        // Elements and attributes made with a namespace through the DOM
+        // carry no declaration of it: the declarations missing from the
+        // scope are added here, where the prefix first comes into use.
+        if (element->getLocalName()) RequireBinding(element->getPrefix(), element->getNamespaceURI(), scopeMark);
+        for (XMLSize_t i = 0; prefixedAttributes && i < count; ++i) {
+            const DOMNode* attribute = attributes->item(i);
+            const XMLCh* prefix = attribute->getPrefix();
+            if (prefix && attribute->getLocalName() && !DeclaredPrefix(attribute->getNodeName())) {
+                RequireBinding(prefix, attribute->getNamespaceURI(), scopeMark);
+            }
+        }
+        for (std::size_t i = scopeMark; i < scope_.size(); ++i) {
+            if (scope_[i].added) PutDeclaration(scope_[i]);
         }
         if (!element->getFirstChild()) {
             sink_.PutLiteral(u"/>");
+            scope_.resize(scopeMark);
             return;
         }
         sink_.Put(u'>');
         ++level_;
-        Descend(element);
+        Descend(element, scopeMark);
+    }
+
+    const Binding* Lookup(const XMLCh* prefix) const {
+        for (auto it = scope_.rbegin(); it != scope_.rend(); ++it) {
+            if (xercesc::XMLString::equals(it->prefix, prefix)) return &*it;
+        }
+        return nullptr;
+    }
+
+    // Binds prefix to uri unless the scope already does. A prefix bound to
+    // another namespace on the same element is left as the tree has it.
+    void RequireBinding(const XMLCh* prefix, const XMLCh* uri, std::size_t scopeMark) {
+        if (IsXmlPrefix(prefix)) return;
+        const Binding* bound = Lookup(prefix);
+        if (xercesc::XMLString::equals(bound ? bound->uri : nullptr, uri)) return;
+        if (bound && bound >= scope_.data() + scopeMark) return;
+        scope_.push_back(Binding{prefix, uri, true});
+    }
+
+    void PutDeclaration(const Binding& binding) {
+        sink_.PutLiteral(u" xmlns");
+        if (binding.prefix && *binding.prefix) {
+            sink_.Put(u':');
+            sink_.Put(binding.prefix);
+        }
+        sink_.PutLiteral(u"=\"");
+        sink_.PutEscaped(binding.uri ? binding.uri : u"", true);
+        sink_.Put(u'"');
+    }
+
+    // A subtree is written in the scope of its ancestors' declarations, so
+    // that the text of a parsed node is written as before.
+    void BindAncestorDeclarations(const DOMNode* root) {
+        std::vector<const DOMNode*> ancestors;
+        if (root->getNodeType() != DOMNode::ATTRIBUTE_NODE) {
+            for (const DOMNode* up = root->getParentNode(); up; up = up->getParentNode()) {
+                if (up->getNodeType() == DOMNode::ELEMENT_NODE) ancestors.push_back(up);
+            }
+        }
+        for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) {
+            const xercesc::DOMNamedNodeMap* attributes = (*it)->getAttributes();
+            for (XMLSize_t i = 0, count = attributes ? attributes->getLength() : 0; i < count; ++i) {
+                const DOMNode* attribute = attributes->item(i);
+                if (const XMLCh* prefix = DeclaredPrefix(attribute->getNodeName())) {
+                    scope_.push_back(Binding{prefix, attribute->getNodeValue(), false});
+                }
+            }
+        }
     }
 
     // Writes what follows the children of a node.
     void Close(const OpenNode& done) {
         if (done.node->getNodeType() != DOMNode::ELEMENT_NODE) return;
+        scope_.resize(done.scopeMark);
         --level_;
         if (formatted_ && done.lastChildType != DOMNode::TEXT_NODE) LineStart();
         sink_.PutLiteral(u"</");
@@ -251,6 +462,7 @@ private:
     unsigned int& level_;
     const bool formatted_;
     std::vector<OpenNode> open_;
+    std::vector<Binding> scope_;  // namespace bindings in scope, innermost last
 };
 
 }  // namespace

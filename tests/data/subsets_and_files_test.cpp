@@ -306,6 +306,39 @@ TEST_F(StoreFiles, OverwriteRulesAndFailures) {
     EXPECT_EQ(noRoot.HasRoot(), 0);
 }
 
+// Values the writer must encode come back unchanged from the store's text
+// and file; text the writer refuses leaves the file as it was.
+TEST_F(StoreFiles, ValuesReadBackAsTheyWereWritten) {
+    CRzXMLData2w store(W(u"<a><d/></a>"));
+    store.SetAttr(W(u"v"), W(u"t\tl\nc\r."), W(u""));
+    store.SetData(W(u"1\r\n2"), W(u"d"));
+    store.AddChildNodeNS(W(u"q:w"), W(u"urn:q"), W(u""));
+    const std::string file = File("values.xml");
+    store.WriteToFile(W(file), 0);
+    for (int pass = 0; pass < 2; ++pass) {
+        CRzXMLData2w back;
+        if (pass == 0) {
+            back.ReadFromFile(W(file));
+        } else {
+            wstring text;
+            store.GetSubset(text, W(u"/"));
+            back.AppendSubset(text, W(u""));
+        }
+        wstring value;
+        back.GetAttr(W(u"v"), value, W(u""));
+        EXPECT_EQ(N(value), "t\tl\nc\r.") << pass;
+        back.GetData(value, W(u"d"));
+        EXPECT_EQ(N(value), "1\r\n2") << pass;
+        EXPECT_EQ(Text(back), Text(store)) << pass;
+    }
+    store.AddComment(W(u"ends in -"), W(u""));
+    EXPECT_TRUE(RaisesXML([&] { store.WriteToFile(W(file), 1); }, kErrorUnwritableText, "CRzXMLDataImpl::BuildXMLString()",
+                          "Comment text cannot contain \"--\" or end in \"-\""));
+    CRzXMLData2w kept;
+    kept.ReadFromFile(W(file));
+    EXPECT_EQ(kept.HasRoot(), 1);
+}
+
 // A store's file goes where its document's goes: in place into a file with
 // two names, to the target of a dangling link, never through a link loop.
 TEST_F(StoreFiles, TargetsThatAreNotPlainFiles) {

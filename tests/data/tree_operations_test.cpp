@@ -35,7 +35,8 @@ TEST(AddChildNode, AppendsUnderThePathOrTheCursor) {
     store.AddChildNode(W(u"n"), W(u""));
     store.AddChildNode(W(u"m"), W(u"b"));
     store.AddChildNodeNS(W(u"p:q"), W(u"urn:x"), W(u"c"));
-    EXPECT_EQ(Text(store), "<a><b><m/></b><c><p:q/></c><n/></a>");
+    // The element made with a namespace declares its prefix, so the text reads back.
+    EXPECT_EQ(Text(store), "<a><b><m/></b><c><p:q xmlns:p=\"urn:x\"/></c><n/></a>");
     EXPECT_EQ(N(store.GetPath()), "/a");
 }
 

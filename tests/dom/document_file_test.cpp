@@ -143,6 +143,50 @@ TEST_F(FileTest, ADocumentWithADoctypeLeavesTheFileIntact) {
     EXPECT_EQ(dir.EntryCount(), 2u);
 }
 
+// What the writer must encode to read back comes back unchanged from a
+// file: attribute blanks, carriage returns, a CDATA end marker and a
+// namespace made through the DOM.
+TEST_F(FileTest, WrittenTextReadsBackAsItWas) {
+    CRzXMLDocument2w made;
+    CRzXMLElement2w root = made.CreateElementNS(W(u"q:r"), W(u"urn:q"));
+    made.AppendChild(root);
+    root.SetAttribute(W(u"v"), W(u"a\tb\nc\rd"));
+    root.AppendChild(made.CreateCDATA(W(u"x]]>y")));
+    root.AddChildNode(W(u"t")).SetValue(W(u"1\r2"));
+    const std::string file = dir.Path("made.xml");
+    made.WriteToFile(file, 0);
+    CRzXMLDocument2w back;
+    back.Load(W(file));
+    CRzXMLElement2w backRoot = back.GetDocumentElement();
+    EXPECT_EQ(N(backRoot.GetNamespaceURI()), "urn:q");
+    EXPECT_EQ(N(backRoot.GetAttribute(W(u"v"))), "a\tb\nc\rd");
+    // The split section reads back as two adjacent sections with the content.
+    const CRzXMLNode2w firstSection = backRoot.GetFirstChild();
+    EXPECT_EQ(N(firstSection.GetValue()) + N(firstSection.GetNextSibling().GetValue()), "x]]>y");
+    EXPECT_EQ(N(backRoot.GetLastChild().GetFirstChild().GetValue()), "1\r2");
+    EXPECT_EQ(back.GetSubset(), made.GetSubset());
+}
+
+// A document the writer refuses leaves the file as it was, in place or not.
+TEST_F(FileTest, UnwritableTextLeavesTheFileAsItWas) {
+    CRzXMLDocument2w bad;
+    bad.AppendChild(bad.CreateElement(W(u"r"))).AppendChild(bad.CreateComment(W(u"a--b")));
+    const char* message = "Comment text cannot contain \"--\" or end in \"-\"";
+    EXPECT_TRUE(RaisesXML([&] { bad.GetSubset(); }, kErrorUnwritableText, "CRzXMLDataImpl::BuildXMLString()", message));
+    const std::string file = dir.Path("kept.xml");
+    WriteBytes(file, "old contents");
+    ASSERT_EQ(::link(file.c_str(), dir.Path("second.xml").c_str()), 0);
+    for (const std::string& name : {file, dir.Path("second.xml")}) {
+        for (const auto& [kind, write] : Writers()) {
+            EXPECT_TRUE(RaisesXML([&] { write(bad, name, 1); }, kErrorUnwritableText, "CRzXMLDataImpl::BuildXMLString()",
+                                  message))
+                << kind;
+            EXPECT_EQ(ReadBytes(file), "old contents");
+        }
+    }
+    EXPECT_EQ(dir.EntryCount(), 2u);
+}
+
 TEST_F(FileTest, UnwritableTargetsRaise1016) {
     for (const auto& [name, write] : Writers()) {
         EXPECT_TRUE(RaisesXML([&] { write(doc, dir.Path("no/such/folder.xml"), 1); }, kErrorFileOpen, kWriteContext,

@@ -215,7 +215,8 @@ TEST_F(XPathTest, DetachedNodesAreSelectedFrom) {
     // A node outside the tree (a fresh clone) is still a context node of its document.
     CRzXMLNode2w clone = Select(u"/r/b").Clone(true);
     ASSERT_TRUE(clone.GetParent() == 0);
-    EXPECT_EQ(Describe(clone.SelectNodes(W(u"*"))), (std::vector<std::string>{kC4}));
+    // Outside the tree no ancestor declares the prefix, so its text does.
+    EXPECT_EQ(Describe(clone.SelectNodes(W(u"*"))), (std::vector<std::string>{"<p:c id=\"4\" xmlns:p=\"urn:p\"/>"}));
     // Unions from a detached node come in document order as well.
     CRzXMLNode2w root = doc.GetFirstChild().Clone(true);
     EXPECT_EQ(Describe(root.SelectNodes(W(u"a[@id='3'] | b/* | a[@id='1']"))),

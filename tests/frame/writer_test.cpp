@@ -1,4 +1,9 @@
 // The XML text writer: compact and formatted forms, escaping, node kinds.
+#include <functional>
+
+#include <xercesc/util/XMLUni.hpp>
+
+#include "frame/RzErrorCodes.h"
 #include "frame_test_support.h"
 
 namespace {
@@ -111,10 +116,10 @@ TEST(WriterTest, EmptyTextChildGivesSeparateTags) {
 TEST(WriterTest, EscapingTableForAttributesAndText) {
     auto doc = NewDocument();
     DOMElement* e = doc->createElement(u"e");
-    e->setAttribute(u"v", u"\"&<>'\t");
-    e->appendChild(doc->createTextNode(u"\"&<>' ]]> plain"));
+    e->setAttribute(u"v", u"\"&<>'\t\n\r");
+    e->appendChild(doc->createTextNode(u"\"&<>' ]]> plain\t\n\r"));
     EXPECT_EQ(Show(Write(e, false)),
-              "<e v=\"&quot;&amp;&lt;&gt;'\\u0009\">&quot;&amp;&lt;&gt;' ]]&gt; plain</e>");
+              "<e v=\"&quot;&amp;&lt;&gt;'&#9;&#10;&#13;\">&quot;&amp;&lt;&gt;' ]]&gt; plain\\u0009\n&#13;</e>");
 }
 
 TEST(WriterTest, LongTextWithManySpecialsIsWrittenWhole) {
@@ -171,6 +176,136 @@ TEST(WriterErrorTest, TextSoFarStaysInTheStream) {
                    "CRzXMLDataImpl::BuildXMLString()", "Invalid DOM Node Type");
     EXPECT_EQ(Show(out.str()), "<!--c-->");
     EXPECT_EQ(level, 1u);
+}
+
+// ---------------------------------------------------------------------------
+// Text that must read back as it was
+
+// Values the reader would change if they were written raw: attribute blanks
+// other than the space, a carriage return in text, a CDATA end marker.
+TEST(WriterRoundTripTest, ValuesReadBackUnchanged) {
+    auto doc = NewDocument();
+    DOMElement* e = doc->createElement(u"e");
+    const char16_t* value = u"tab\tlf\ncr\rcrlf\r\n end";
+    e->setAttribute(u"v", value);
+    e->appendChild(doc->createTextNode(u"a\rb\r\nc\td"));
+    e->appendChild(doc->createCDATASection(u"x]]>y]]]>>z]]"));
+    e->appendChild(doc->createCDATASection(u"]]>"));
+    const wstring text = Write(e, false);
+    EXPECT_EQ(Show(text),
+              "<e v=\"tab&#9;lf&#10;cr&#13;crlf&#13;&#10; end\">a&#13;b&#13;\nc\\u0009d"
+              "<![CDATA[x]]]]><![CDATA[>y]]]]]><![CDATA[>>z]]]]>"
+              "<![CDATA[]]]]><![CDATA[>]]></e>");
+    const OwnedDocument back = Parse(text);
+    const DOMElement* root = back->getDocumentElement();
+    EXPECT_EQ(Show(root->getAttribute(u"v")), Show(value));
+    EXPECT_EQ(Show(root->getFirstChild()->getNodeValue()), Show(u"a\rb\r\nc\td"));
+    std::u16string cdata;
+    for (const xercesc::DOMNode* n = root->getFirstChild()->getNextSibling(); n; n = n->getNextSibling()) {
+        ASSERT_EQ(n->getNodeType(), xercesc::DOMNode::CDATA_SECTION_NODE);
+        cdata += reinterpret_cast<const char16_t*>(n->getNodeValue());
+    }
+    EXPECT_EQ(Show(W(cdata)), "x]]>y]]]>>z]]]]>");
+    EXPECT_EQ(Show(Write(root, false)), Show(text));  // and writes the same again
+}
+
+// Markup that XML cannot hold and characters outside XML 1.0 are refused:
+// the library's error, never a text that the reader would refuse.
+TEST(WriterRoundTripTest, WhatXmlCannotCarryIsRefused) {
+    auto doc = NewDocument();
+    const struct {
+        const char* name;
+        std::function<xercesc::DOMNode*()> make;
+        const char* message;
+    } cases[] = {
+        {"comment with --", [&] { return doc->createComment(u"a--b"); }, "Comment text cannot contain \"--\" or end in \"-\""},
+        {"comment ending in -", [&] { return doc->createComment(u"a-"); }, "Comment text cannot contain \"--\" or end in \"-\""},
+        {"comment -", [&] { return doc->createComment(u"-"); }, "Comment text cannot contain \"--\" or end in \"-\""},
+        {"PI data with ?>", [&] { return doc->createProcessingInstruction(u"pi", u"x?>y"); },
+         "Processing instruction data cannot contain \"?>\""},
+        {"control in text", [&] { return doc->createTextNode(u"a\u0001b"); }, "Character U+0001 cannot be written in XML 1.0"},
+        {"NUL-free control in CDATA", [&] { return doc->createCDATASection(u"\u001f"); },
+         "Character U+001F cannot be written in XML 1.0"},
+        {"U+FFFE in a comment", [&] { return doc->createComment(u"\ufffe"); }, "Character U+FFFE cannot be written in XML 1.0"},
+        {"U+FFFF in PI data", [&] { return doc->createProcessingInstruction(u"pi", u"\uffff"); },
+         "Character U+FFFF cannot be written in XML 1.0"},
+        {"lone high surrogate at the end", [&] { return doc->createTextNode((u"ab" + std::u16string(1, 0xD800)).c_str()); },
+         "Character U+D800 cannot be written in XML 1.0"},
+        {"lone low surrogate", [&] { return doc->createTextNode((u"a" + std::u16string(1, 0xDC00) + u"b").c_str()); },
+         "Character U+DC00 cannot be written in XML 1.0"},
+        {"reversed pair", [&] { return doc->createTextNode((std::u16string(1, 0xDC00) + std::u16string(1, 0xD800)).c_str()); },
+         "Character U+DC00 cannot be written in XML 1.0"},
+        {"control in an attribute",
+         [&] {
+             DOMElement* a = doc->createElement(u"a");
+             a->setAttribute(u"v", u"\u000b");
+             return a;
+         },
+         "Character U+000B cannot be written in XML 1.0"},
+    };
+    for (const auto& c : cases) {
+        DOMElement* e = doc->createElement(u"e");
+        e->appendChild(c.make());
+        ExpectXMLError([&] { Write(e, false); }, kErrorUnwritableText, "CRzXMLDataImpl::BuildXMLString()", c.message);
+    }
+    // What is close to those but allowed.
+    DOMElement* e = doc->createElement(u"e");
+    e->appendChild(doc->createComment(u"a-b - c"));
+    e->appendChild(doc->createProcessingInstruction(u"pi", u"a?b>c?"));
+    e->appendChild(doc->createTextNode(u"\U0001F600\ufffd\ue000"));
+    const wstring text = Write(e, false);
+    EXPECT_EQ(Show(text), "<e><!--a-b - c--><?pi a?b>c?" "?>\\uD83D\\uDE00\\uFFFD\\uE000</e>");
+    EXPECT_EQ(Show(Write(Parse(text)->getDocumentElement(), false)), Show(text));
+}
+
+// Elements and attributes made with a namespace through the DOM get the
+// declarations they lack, where their prefix first comes into use.
+TEST(WriterNamespaceTest, MissingDeclarationsAreAdded) {
+    auto doc = NewDocument();
+    DOMElement* w = doc->createElementNS(u"urn:q", u"q:w");
+    doc->appendChild(w);
+    DOMElement* x = doc->createElementNS(u"urn:q", u"q:x");
+    x->setAttributeNS(u"urn:a", u"a:t", u"1");
+    x->setAttribute(u"plain", u"2");
+    w->appendChild(x);
+    DOMElement* d = doc->createElementNS(u"urn:d&\"", u"d");
+    w->appendChild(d);
+    d->appendChild(doc->createElementNS(u"urn:d&\"", u"inner"));
+    d->appendChild(doc->createElementNS(nullptr, u"none"));
+    DOMElement* other = doc->createElementNS(u"urn:other", u"q:y");
+    w->appendChild(other);
+    other->appendChild(doc->createElementNS(u"urn:q", u"q:z"));
+    w->setAttributeNS(xercesc::XMLUni::fgXMLURIName, u"xml:lang", u"en");
+
+    const char* expected =
+        "<q:w xml:lang=\"en\" xmlns:q=\"urn:q\">"
+        "<q:x a:t=\"1\" plain=\"2\" xmlns:a=\"urn:a\"/>"
+        "<d xmlns=\"urn:d&amp;&quot;\"><inner/><none xmlns=\"\"/></d>"
+        "<q:y xmlns:q=\"urn:other\"><q:z xmlns:q=\"urn:q\"/></q:y></q:w>";
+    const wstring text = Write(doc.get(), false);
+    EXPECT_EQ(Show(text), expected);
+    // The text reads back with every name in its namespace.
+    const OwnedDocument back = Parse(text);
+    const DOMElement* root = back->getDocumentElement();
+    EXPECT_EQ(Show(root->getNamespaceURI()), "urn:q");
+    const DOMElement* backX = static_cast<const DOMElement*>(root->getFirstChild());
+    EXPECT_EQ(Show(backX->getAttributeNodeNS(u"urn:a", u"t")->getValue()), "1");
+    const xercesc::DOMNode* backD = backX->getNextSibling();
+    EXPECT_EQ(Show(backD->getFirstChild()->getNamespaceURI()), "urn:d&\"");
+    EXPECT_EQ(backD->getLastChild()->getNamespaceURI(), nullptr);
+    EXPECT_EQ(Show(backD->getNextSibling()->getFirstChild()->getNamespaceURI()), "urn:q");
+    // A subtree alone declares what it uses.
+    EXPECT_EQ(Show(Write(x, false)), "<q:x a:t=\"1\" plain=\"2\" xmlns:q=\"urn:q\" xmlns:a=\"urn:a\"/>");
+}
+
+// Parsed text carries its declarations: it is written exactly as before,
+// also as a subtree whose declarations are on ancestors.
+TEST(WriterNamespaceTest, ParsedTextIsWrittenAsItWas) {
+    const wstring text = W(u"<a xmlns=\"urn:d\" xmlns:q=\"urn:q\"><q:b q:c=\"1\"><c xmlns=\"\"/><d/></q:b></a>");
+    const OwnedDocument doc = Parse(text);
+    EXPECT_EQ(Show(Write(doc.get(), false)), Show(text));
+    EXPECT_EQ(Show(Write(doc->getDocumentElement()->getFirstChild(), false)),
+              "<q:b q:c=\"1\"><c xmlns=\"\"/><d/></q:b>");
 }
 
 // A tree far deeper than the machine stack could walk recursively.
