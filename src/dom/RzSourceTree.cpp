@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include <xalanc/XalanDOM/XalanNamedNodeMap.hpp>
 #include <xalanc/XalanSourceTree/XalanSourceTreeContentHandler.hpp>
 #include <xalanc/XalanSourceTree/XalanSourceTreeDocument.hpp>
+#include <xalanc/XalanSourceTree/XalanSourceTreeInit.hpp>
 #include <xercesc/dom/DOMAttr.hpp>
 #include <xercesc/dom/DOMCharacterData.hpp>
 #include <xercesc/dom/DOMElement.hpp>
@@ -195,6 +197,18 @@ TreeCounts Count(const DOMNode* root) {
             [](const DOMNode*) {});
     });
     return counts;
+}
+
+// The source tree's process-wide names (the xml namespace and its prefix,
+// among others): made by the first build, kept until the library unloads.
+// The processor's own start-up makes them as well; either may come first.
+std::once_flag gSourceTreeInitOnce;
+std::unique_ptr<xalan::XalanSourceTreeInit> gSourceTreeInit;
+
+void EnsureSourceTreeNames() {
+    std::call_once(gSourceTreeInitOnce, [] {
+        gSourceTreeInit = std::make_unique<xalan::XalanSourceTreeInit>(xalan::XalanMemMgrs::getDefaultXercesMemMgr());
+    });
 }
 
 // Bucket counts: the pools' defaults, or about one bucket per value.
@@ -393,6 +407,7 @@ std::unique_ptr<SourceTree> SourceTree::Build(const DOMNode* root, const Options
     if (type != DOMNode::DOCUMENT_NODE && type != DOMNode::ELEMENT_NODE) {
         throw xercesc::DOMException(xercesc::DOMException::HIERARCHY_REQUEST_ERR, 0);
     }
+    EnsureSourceTreeNames();
     const TreeCounts counts = Count(root);
     std::unique_ptr<SourceTree> tree(new SourceTree);
     tree->memory_ = &memory;

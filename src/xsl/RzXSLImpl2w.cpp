@@ -75,7 +75,7 @@ constexpr const char* kUnknownHandle = "Can not find the style sheet for the inp
 
 // Transformations: processor exceptions become 1010 (below), DOM errors
 // their DOM code, anything else 1009 "Unknown Error".
-constexpr ErrorPolicy kTransformPolicy{kErrorParse, "Unknown Error", "Undefined error"};
+constexpr ErrorPolicy kTransformPolicy = ErrorPolicy::OtherAs(kErrorParse, "Unknown Error");
 
 xercesc::MemoryManager& Memory() { return xalan::XalanMemMgrs::getDefaultXercesMemMgr(); }
 
