@@ -3,13 +3,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <limits>
-#include <map>
 
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/framework/XMLAttr.hpp>
 #include <xercesc/framework/XMLErrorCodes.hpp>
 #include <xercesc/framework/XMLErrorReporter.hpp>
+#include <xercesc/framework/XMLNotationDecl.hpp>
 #include <xercesc/internal/ReaderMgr.hpp>
 #include <xercesc/internal/XMLReader.hpp>
 #include <xercesc/internal/XMLScanner.hpp>
@@ -19,41 +19,35 @@
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
+#include <xercesc/util/XercesVersion.hpp>
 #include <xercesc/validators/DTD/DTDAttDef.hpp>
 #include <xercesc/validators/DTD/DTDElementDecl.hpp>
 #include <xercesc/validators/DTD/DTDEntityDecl.hpp>
 
+#include "frame/RzEntityLength.h"
 #include "frame/RzParseMemory.h"
 #include "frame/RzXMLCh.h"
+
+// This parser reaches into the engine below its public interface: it sizes
+// entity readers from a private header, clears declarations the engine
+// reuses, resets the reader manager after running out of memory and stops a
+// parse by throwing the scanner's error-code type. Each of these is checked
+// by a test named where it is used; another engine version must pass them
+// before this check is widened.
+static_assert(XERCES_VERSION_MAJOR == 3 && XERCES_VERSION_MINOR == 2,
+              "RzSafeDOMParser relies on Xerces-C 3.2 internals (private headers, reused declarations, the "
+              "scanner's error-code throw); re-check them with the safe-parse tests before using another version");
 
 namespace rzxml_private {
 
 namespace {
 
-constexpr std::size_t kSaturated = std::numeric_limits<std::size_t>::max();
-
-std::size_t SaturatedAdd(std::size_t a, std::size_t b) { return a > kSaturated - b ? kSaturated : a + b; }
-
-std::size_t SaturatedMultiply(std::size_t a, std::size_t count) {
-    return count != 0 && a > kSaturated / count ? kSaturated : a * count;
-}
-
-// Ends an entity reference name inside a replacement text; anything else
-// before the ';' makes the '&' plain text (the engine rejects it where the
-// entity is used).
-bool EndsReferenceName(XMLCh c) {
-    switch (c) {
-        case u' ': case u'\t': case u'\r': case u'\n': case u'&': case u'<': case u'>': case u'%':
-        case u'"': case u'\'': case u'#':
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool IsPredefinedEntity(const std::u16string& name) {
-    return name == u"lt" || name == u"gt" || name == u"amp" || name == u"apos" || name == u"quot";
-}
+// What a callback throws to end a parse: the scanner catches an
+// XMLErrs::Codes value as the end of a parse after a fatal error and cleans
+// up after it, as it does after its own fatal errors. The value itself is not
+// reported; the fatal error reported before it is.
+// (Breakage: ParserStopTest.ParserStaysUsable.)
+constexpr xercesc::XMLErrs::Codes kStopParse = xercesc::XMLErrs::ExpectedCommentOrCDATA;
 
 std::u16string Copy(const XMLCh* s) { return s ? std::u16string(s) : std::u16string(); }
 
@@ -73,6 +67,21 @@ std::size_t InputBytes(const xercesc::InputSource& source) {
         return regular ? static_cast<std::size_t>(info.st_size) : 0;
     }
     return 0;
+}
+
+// Namespace declarations among an element's attributes: "xmlns" and
+// "xmlns:p".
+std::size_t CountNamespaceDeclarations(const xercesc::RefVectorOf<xercesc::XMLAttr>& attributes, XMLSize_t count) {
+    static constexpr XMLCh kXmlns[] = u"xmlns";
+    constexpr std::size_t kXmlnsLength = 5;
+    std::size_t declarations = 0;
+    for (XMLSize_t i = 0; i < count; ++i) {
+        const XMLCh* name = attributes.elementAt(i)->getQName();
+        if (xercesc::XMLString::startsWith(name, kXmlns) && (name[kXmlnsLength] == 0 || name[kXmlnsLength] == u':')) {
+            ++declarations;
+        }
+    }
+    return declarations;
 }
 
 // Limit messages: ASCII text around the names they quote.
@@ -97,6 +106,7 @@ static_assert(sizeof(xercesc::XMLReader) < kRefusableBlockBytes, "entity readers
 
 // The block of one entity reader, as the engine allocates it: its objects
 // carry the memory manager in front.
+// (Breakage: ExpansionLimitTest.FailsAsAParseError/ReversedBombInAttributeDefault.)
 std::size_t ReaderBlockBytes() {
     return xercesc::XMLPlatformUtils::alignPointerForNewBlockAllocation(sizeof(xercesc::MemoryManager*)) +
            sizeof(xercesc::XMLReader);
@@ -106,6 +116,7 @@ std::size_t ReaderBlockBytes() {
 // and replaces a text of it by freeing the old text first: a refused
 // allocation of the new one would leave the object pointing to freed
 // memory. The texts are therefore cleared after every use.
+// (Breakage: ExpansionLimitTest.FailsAsAParseError/ReferencesInARepeatedDefinition.)
 void ClearReusedDeclaration(const xercesc::DTDAttDef& reused) {
     auto& declaration = const_cast<xercesc::DTDAttDef&>(reused);
     declaration.setValue(nullptr);
@@ -128,119 +139,10 @@ std::size_t ParseLimits::ParseMemoryFor(std::size_t inputBytes) {
     return std::max(kMinParseMemoryBytes, SaturatedMultiply(inputBytes, kParseMemoryPerInputByte));
 }
 
-// ---- EntityLengths ---------------------------------------------------------------
-
-std::size_t EntityLengths::Declare(const XMLCh* name, const XMLCh* value, std::size_t valueLength) {
-    Entity entity;
-    entity.name = Copy(name);
-    std::map<std::u16string, std::size_t> counts;
-    for (std::size_t i = 0; i < valueLength;) {
-        if (value[i] != u'&') {
-            ++entity.ownUnits;
-            ++i;
-            continue;
-        }
-        std::size_t end = i + 1;
-        while (end < valueLength && value[end] != u';' && !EndsReferenceName(value[end])) ++end;
-        if (end < valueLength && value[end] == u';' && end > i + 1) {
-            std::u16string referenced(value + i + 1, end - i - 1);
-            if (IsPredefinedEntity(referenced)) {
-                ++entity.ownUnits;
-            } else {
-                ++counts[std::move(referenced)];
-            }
-            i = end + 1;
-        } else if (i + 1 < valueLength && value[i + 1] == u'#') {
-            // A character reference gives at most a surrogate pair.
-            std::size_t close = i + 2;
-            while (close < valueLength && value[close] != u';') ++close;
-            entity.ownUnits += 2;
-            i = close + 1;
-        } else {
-            ++entity.ownUnits;
-            ++i;
-        }
-    }
-    entity.expanded = entity.ownUnits;
-    for (auto& [referenced, count] : counts) {
-        const auto known = index_.find(referenced);
-        if (known == index_.end()) {
-            unresolved_ = true;
-        } else {
-            entity.expanded =
-                SaturatedAdd(entity.expanded, SaturatedMultiply(entities_[known->second].expanded, count));
-        }
-        entity.references.emplace_back(referenced, count);
-    }
-    const std::size_t expanded = entity.expanded;
-    index_.emplace(entity.name, entities_.size());
-    entities_.push_back(std::move(entity));
-    return expanded;
-}
-
-std::size_t EntityLengths::Resolve(std::size_t limit) {
-    if (unresolved_) Measure();
-    for (std::size_t i = 0; i < entities_.size(); ++i) {
-        if (entities_[i].expanded > limit) return i;
-    }
-    return npos;
-}
-
-void EntityLengths::Measure() {
-    unresolved_ = false;
-    const std::size_t count = entities_.size();
-    // References by index; references to undeclared entities are dropped.
-    std::vector<std::vector<std::pair<std::size_t, std::size_t>>> edges(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        for (const auto& [referenced, times] : entities_[i].references) {
-            const auto known = index_.find(referenced);
-            if (known != index_.end()) edges[i].emplace_back(known->second, times);
-        }
-    }
-    // Depth-first, without recursion: an entity's length is complete when
-    // all entities it references are.
-    enum class Mark : unsigned char { kNew, kOpen, kDone };
-    std::vector<Mark> marks(count, Mark::kNew);
-    std::vector<std::pair<std::size_t, std::size_t>> stack;  // entity, next reference
-    const auto open = [&](std::size_t i) {
-        marks[i] = Mark::kOpen;
-        entities_[i].expanded = entities_[i].ownUnits;
-        stack.emplace_back(i, 0);
-    };
-    for (std::size_t root = 0; root < count; ++root) {
-        if (marks[root] != Mark::kNew) continue;
-        open(root);
-        while (!stack.empty()) {
-            auto& [current, next] = stack.back();
-            if (next < edges[current].size()) {
-                const auto [referenced, times] = edges[current][next++];
-                if (marks[referenced] == Mark::kNew) {
-                    open(referenced);
-                } else if (marks[referenced] == Mark::kDone) {
-                    entities_[current].expanded = SaturatedAdd(
-                        entities_[current].expanded, SaturatedMultiply(entities_[referenced].expanded, times));
-                }
-                // An open entity is being expanded: the engine refuses the
-                // recursive reference, so it adds nothing.
-                continue;
-            }
-            const std::size_t done = current;
-            marks[done] = Mark::kDone;
-            stack.pop_back();
-            if (!stack.empty()) {
-                const auto& [parent, parentNext] = stack.back();
-                const std::size_t times = edges[parent][parentNext - 1].second;
-                entities_[parent].expanded =
-                    SaturatedAdd(entities_[parent].expanded, SaturatedMultiply(entities_[done].expanded, times));
-            }
-        }
-    }
-}
-
-void EntityLengths::Clear() {
-    entities_.clear();
-    index_.clear();
-    unresolved_ = false;
+unsigned ParseLimits::ExpansionCountFor(std::size_t longestEntityText) {
+    if (longestEntityText == 0) return kEntityExpansionLimit;
+    return static_cast<unsigned>(
+        std::clamp<std::size_t>(kMaxEntityExpandedUnits / longestEntityText, 1, kEntityExpansionLimit));
 }
 
 // ---- RzSafeDOMParser -------------------------------------------------------------
@@ -265,6 +167,9 @@ void RzSafeDOMParser::ParseSafely(const xercesc::InputSource& source) {
     entityUnits_ = 0;
     longestEntityText_ = 0;
     entityLengths_.Clear();
+    entityDeclarations_ = 0;
+    otherDeclarations_ = 0;
+    attributeDefinitions_.clear();
     inAttList_ = false;
     // Also restarts the engine's expansion count.
     security_->setEntityExpansionLimit(ParseLimits::kEntityExpansionLimit);
@@ -297,6 +202,18 @@ void RzSafeDOMParser::startElement(const xercesc::XMLElementDecl& elemDecl, cons
                                    const bool isEmpty, const bool isRoot) {
     if (depth_ >= ParseLimits::kMaxDepth) {
         ReportLimit(Message("element nesting is deeper than " + std::to_string(ParseLimits::kMaxDepth) + " levels"));
+    }
+    // Checked before the DOM takes the attributes one by one (the engine's
+    // scan of a start tag is linear in its attributes).
+    if (attrCount > ParseLimits::kMaxAttributesPerElement) {
+        ReportLimit(Quoting("element '", Copy(elemDecl.getFullName()),
+                            "' has more than " + std::to_string(ParseLimits::kMaxAttributesPerElement) +
+                                " attributes"));
+    }
+    if (CountNamespaceDeclarations(attrList, attrCount) > ParseLimits::kMaxNamespaceDeclarationsPerElement) {
+        ReportLimit(Quoting("element '", Copy(elemDecl.getFullName()),
+                            "' has more than " + std::to_string(ParseLimits::kMaxNamespaceDeclarationsPerElement) +
+                                " namespace declarations"));
     }
     XercesDOMParser::startElement(elemDecl, urlId, elemPrefix, attrList, attrCount, isEmpty, isRoot);
     // An empty element is started and ended by this one call.
@@ -331,6 +248,13 @@ void RzSafeDOMParser::endEntityReference(const xercesc::XMLEntityDecl& entDecl) 
 }
 
 void RzSafeDOMParser::entityDecl(const xercesc::DTDEntityDecl& decl, const bool isPEDecl, const bool isIgnored) {
+    // Counted before the DOM adds the entity to its map, whose cost grows
+    // with its size; repeated (ignored) declarations count too.
+    if (++entityDeclarations_ > ParseLimits::kMaxEntityDeclarations) {
+        if (isIgnored) ClearReusedDeclaration(decl);
+        ReportLimit(Message("the DTD declares more than " + std::to_string(ParseLimits::kMaxEntityDeclarations) +
+                            " entities"));
+    }
     if (!isIgnored && !decl.isExternal()) {
         if (isPEDecl) {
             // Parameter entity references are replaced while the literal is
@@ -361,6 +285,13 @@ void RzSafeDOMParser::startAttList(const xercesc::DTDElementDecl& elemDecl) {
 void RzSafeDOMParser::attDef(const xercesc::DTDElementDecl& elemDecl, const xercesc::DTDAttDef& attDef,
                              const bool ignoring) {
     UncapAttributeDefinition();
+    CountOtherDeclaration();
+    if (++attributeDefinitions_[attListElement_] > ParseLimits::kMaxAttributeDefinitionsPerElement) {
+        if (ignoring) ClearReusedDeclaration(attDef);
+        ReportLimit(Message("element '") + attListElement_ +
+                    Message("' has more than " + std::to_string(ParseLimits::kMaxAttributeDefinitionsPerElement) +
+                            " attribute definitions"));
+    }
     const XMLCh* value = attDef.getValue();
     if (value && xercesc::XMLString::stringLen(value) > ParseLimits::kMaxAttributeDefaultUnits) {
         ReportLimit(AttributeDefaultsTooLongMessage());
@@ -368,6 +299,23 @@ void RzSafeDOMParser::attDef(const xercesc::DTDElementDecl& elemDecl, const xerc
     XercesDOMParser::attDef(elemDecl, attDef, ignoring);
     if (ignoring) ClearReusedDeclaration(attDef);
     CapAttributeDefinition();
+}
+
+void RzSafeDOMParser::elementDecl(const xercesc::DTDElementDecl& decl, const bool isIgnored) {
+    CountOtherDeclaration();
+    XercesDOMParser::elementDecl(decl, isIgnored);
+}
+
+void RzSafeDOMParser::notationDecl(const xercesc::XMLNotationDecl& notDecl, const bool isIgnored) {
+    CountOtherDeclaration();
+    XercesDOMParser::notationDecl(notDecl, isIgnored);
+}
+
+void RzSafeDOMParser::CountOtherDeclaration() {
+    if (++otherDeclarations_ > ParseLimits::kMaxOtherDeclarations) {
+        ReportLimit(Message("the DTD has more than " + std::to_string(ParseLimits::kMaxOtherDeclarations) +
+                            " element, attribute and notation declarations"));
+    }
 }
 
 void RzSafeDOMParser::endAttList(const xercesc::DTDElementDecl& elemDecl) {
@@ -402,9 +350,7 @@ void RzSafeDOMParser::CheckResolvedEntities() {
 }
 
 void RzSafeDOMParser::BoundExpansionByEntitySize() {
-    if (longestEntityText_ == 0) return;
-    const std::size_t bound = std::clamp<std::size_t>(ParseLimits::kMaxEntityExpandedUnits / longestEntityText_, 1,
-                                                      ParseLimits::kEntityExpansionLimit);
+    const unsigned bound = ParseLimits::ExpansionCountFor(longestEntityText_);
     if (bound >= security_->getEntityExpansionLimit()) return;
     security_->setEntityExpansionLimit(bound);
     // The parser refuses a new security manager during a parse; the scanner
@@ -416,7 +362,7 @@ void RzSafeDOMParser::BoundExpansionByEntitySize() {
 void RzSafeDOMParser::CapAttributeDefinition() {
     if (budget_) {
         budget_->CapGrowth({ParseLimits::kAttributeDefinitionBytes, kRefusableBlockBytes, ReaderBlockBytes(),
-                            ParseLimits::kEntityExpansionLimit});
+                            ParseLimits::kMaxAttributeDefaultReferences});
     }
 }
 
@@ -435,6 +381,7 @@ void RzSafeDOMParser::ReportOutOfMemory(ParseMemoryBudget::Refusal refusal, std:
     // readers before they are cleared, so that the parser can be used again.
     // (Without readers the engine has ended the parse itself, and the
     // locator has no position to give.)
+    // (Breakage: ParserStopTest.ParserStaysUsable/AttributeDefaultLength.)
     const xercesc::ReaderMgr* readers = getScanner()->getReaderMgr();
     const xercesc::Locator* where = getScanner()->getLocator();
     const bool positioned = readers->getCurrentReader() != nullptr;
@@ -452,7 +399,7 @@ void RzSafeDOMParser::ReportOutOfMemory(ParseMemoryBudget::Refusal refusal, std:
             break;
         case ParseMemoryBudget::Refusal::kCapReleases:
             message = Message("attribute default values reference more than " +
-                              std::to_string(ParseLimits::kEntityExpansionLimit) + " entities");
+                              std::to_string(ParseLimits::kMaxAttributeDefaultReferences) + " entities");
             break;
         case ParseMemoryBudget::Refusal::kLimit:
             message = Message("parsing needs more than " + std::to_string(limit) + " bytes of memory");
@@ -474,9 +421,7 @@ void RzSafeDOMParser::ReportLimit(const rzi::wstring& message) {
     const xercesc::Locator* where = getScanner()->getLocator();
     ReportFatal(message, where->getSystemId(), where->getPublicId(), where->getLineNumber(),
                 where->getColumnNumber());
-    // The engine ends a parse after a fatal error by throwing an error code,
-    // which its scanner catches and cleans up after.
-    throw xercesc::XMLErrs::ExpectedCommentOrCDATA;
+    throw kStopParse;
 }
 
 }  // namespace rzxml_private

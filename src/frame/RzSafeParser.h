@@ -10,7 +10,9 @@
 //    references entities declared later, again when the DTD subset ends):
 //    the text it expands to, references included, stays within the
 //    expansion bound, which stops nested entities wherever they are used;
-//  - element nesting is capped, checked as elements start;
+//  - element nesting, the attributes and namespace declarations of an
+//    element and the declarations of a DTD are capped (ParseLimits), checked
+//    as elements start and as declarations are made;
 //  - the parse runs on a memory budget (ParseMemoryBudget), which bounds
 //    what the engine expands without telling: attribute default values in
 //    the DTD are held to a length, their scan to a growth cap and the entity
@@ -23,7 +25,7 @@
 
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -31,15 +33,63 @@
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 
+#include "frame/RzEntityLength.h"
 #include "frame/RzParseMemory.h"
 #include "rzi/RzXMLExport.h"
 
 namespace rzxml_private {
 
+// Every limit of a library parse, with the real documents it still admits.
+// Each violation is a fatal parse error whose message names the limit. The
+// times are those of bench/bench_parse_limits.cpp (optimised build, one
+// core) for the worst input at the limit, through the library's reader; the
+// raw engine takes as long for the same text (it has no limit of its own).
 struct ParseLimits {
-    static constexpr unsigned kMaxDepth = 10000;                         // nesting levels
-    static constexpr unsigned kEntityExpansionLimit = 10000;             // SecurityManager count
-    static constexpr std::size_t kMaxEntityExpandedUnits = 8u << 20;     // code units from entity references
+    // Nesting levels. Real documents stay below a few hundred levels.
+    static constexpr unsigned kMaxDepth = 10000;
+    // Attributes of one element, namespace declarations and defaulted
+    // attributes included. The engine's DOM adds each attribute with a
+    // search through those already added, so an element costs the square of
+    // its attribute count: 5,000 take 0.13 s (40,000 took 30 s and are now
+    // refused in 0.05 s). The widest elements of real documents (SVG, XBRL,
+    // spreadsheet exports) have some hundreds.
+    static constexpr std::size_t kMaxAttributesPerElement = 5000;
+    // Namespace declarations of one element. The engine resolves each prefix
+    // through the declarations in scope: 1,000 declarations with 4,000
+    // attributes using them take 0.15 s. Roots of XBRL instances, WSDL and
+    // OOXML parts declare up to a hundred or so.
+    static constexpr std::size_t kMaxNamespaceDeclarationsPerElement = 1000;
+    // Entity declarations (general and parameter) of one document, its
+    // external DTD included. The DOM's entity map costs the square of its
+    // size (200,000 took 30 s and are now refused in 0.03 s); 10,000 take
+    // 0.03 s. The largest real sets, the W3C character entities of XHTML
+    // and MathML, declare about 2,200.
+    static constexpr std::size_t kMaxEntityDeclarations = 10000;
+    // Element type, attribute and notation declarations of one document:
+    // 50,000 take 0.2 s. DocBook 4.5 and TEI's largest DTDs stay below
+    // 20,000 together.
+    static constexpr std::size_t kMaxOtherDeclarations = 50000;
+    // Attribute definitions of one element type: defaults are copied into
+    // every element, so this is the attribute limit of an element.
+    static constexpr std::size_t kMaxAttributeDefinitionsPerElement = kMaxAttributesPerElement;
+    // Code units that entity references expand to in one document: the bound
+    // that stops amplification wherever entities are used. Nested entities
+    // (the "billion laughs") are refused where they are declared (0.07 ms);
+    // one entity of 50,000 characters referenced 100,000 times is refused in
+    // 0.02 s in content and 0.07 s in an attribute value.
+    static constexpr std::size_t kMaxEntityExpandedUnits = 8u << 20;
+    // Entity references expanded in one document: a backstop behind the
+    // expanded-size bound, so that references to short entities are refused
+    // only far beyond real use (a glossary or a DocBook book with a
+    // character entity every few words). The engine's DOM spends about 7 us
+    // on each reference: 20,000 references in 20 KB load in 0.14 s, 50,000
+    // in 0.33 s. Lowered for a document by its longest internal entity, so
+    // that references in attribute values, which produce no text callbacks,
+    // stay within kMaxEntityExpandedUnits as well (ExpansionCountFor).
+    static constexpr unsigned kEntityExpansionLimit = 50000;
+    // Entity references that all attribute default values of a document may
+    // expand (counted inside the engine while the DTD is scanned).
+    static constexpr unsigned kMaxAttributeDefaultReferences = 10000;
     // A default value is copied into every element that omits the attribute,
     // so it is held far below the expansion bound; no real DTD comes near.
     static constexpr std::size_t kMaxAttributeDefaultUnits = 1u << 20;   // code units of one default value
@@ -48,7 +98,7 @@ struct ParseLimits {
     // copy: at most 4 units per unit) and the readers of nested entity
     // references and parameter entities (about 160 KB each). The entity
     // references all default values of a document expand are held to
-    // kEntityExpansionLimit, as in content.
+    // kMaxAttributeDefaultReferences.
     static constexpr std::size_t kAttributeDefinitionBytes = 4 * 2 * kMaxAttributeDefaultUnits + (16u << 20);
     // The memory budget of a parse. The engine's DOM takes about 60 bytes
     // per byte of UTF-8 input dense with small elements (with or without
@@ -59,38 +109,10 @@ struct ParseLimits {
     static constexpr std::size_t kMinParseMemoryBytes = std::size_t{1} << 30;
     static constexpr std::size_t kParseMemoryPerInputByte = 128;
     static std::size_t ParseMemoryFor(std::size_t inputBytes);
-};
-
-// The expanded lengths of the internal general entities of one parse.
-// A reference to an entity that is not declared (yet) counts 0 until
-// Resolve() measures again with every declaration known; a reference to an
-// entity that is being expanded counts 0 (the engine refuses to expand it).
-// Lengths saturate instead of overflowing.
-class EntityLengths {
-public:
-    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
-
-    // Records an internal entity and returns its expanded length.
-    std::size_t Declare(const XMLCh* name, const XMLCh* value, std::size_t valueLength);
-    // Measures every entity again if references were made before their
-    // entity was declared; returns the index of the first entity (in
-    // declaration order) longer than limit, or npos.
-    std::size_t Resolve(std::size_t limit);
-    const std::u16string& Name(std::size_t index) const { return entities_[index].name; }
-    void Clear();
-
-private:
-    void Measure();
-
-    struct Entity {
-        std::u16string name;
-        std::size_t ownUnits = 0;                                     // text outside entity references
-        std::vector<std::pair<std::u16string, std::size_t>> references;  // entity, number of references
-        std::size_t expanded = 0;
-    };
-    std::vector<Entity> entities_;
-    std::unordered_map<std::u16string, std::size_t> index_;
-    bool unresolved_ = false;
+    // The expansion count of a document whose longest internal entity text
+    // has this many code units: at most kEntityExpansionLimit, and no more
+    // than kMaxEntityExpandedUnits of that text in all.
+    static unsigned ExpansionCountFor(std::size_t longestEntityText);
 };
 
 // An input source over UTF-16 text held in memory: the code units in the
@@ -133,6 +155,8 @@ public:
     void startAttList(const xercesc::DTDElementDecl& elemDecl) override;
     void attDef(const xercesc::DTDElementDecl& elemDecl, const xercesc::DTDAttDef& attDef,
                 const bool ignoring) override;
+    void elementDecl(const xercesc::DTDElementDecl& decl, const bool isIgnored) override;
+    void notationDecl(const xercesc::XMLNotationDecl& notDecl, const bool isIgnored) override;
     void endAttList(const xercesc::DTDElementDecl& elemDecl) override;
     void doctypeWhitespace(const XMLCh* const chars, const XMLSize_t length) override;
     void endIntSubset() override;
@@ -161,6 +185,8 @@ private:
     // ends the parse the way the engine ends it after a fatal error.
     [[noreturn]] void ReportLimit(const rzi::wstring& message);
     rzi::wstring AttributeDefaultsTooLongMessage() const;
+    // Counts one element type, attribute or notation declaration.
+    void CountOtherDeclaration();
 
     std::unique_ptr<xercesc::SecurityManager> security_;
     unsigned depth_ = 0;
@@ -168,6 +194,9 @@ private:
     std::size_t entityUnits_ = 0;
     std::size_t longestEntityText_ = 0;
     EntityLengths entityLengths_;
+    std::size_t entityDeclarations_ = 0;
+    std::size_t otherDeclarations_ = 0;
+    std::map<rzi::wstring, std::size_t> attributeDefinitions_;  // per element type
     ParseMemoryBudget* budget_ = nullptr;  // set during ParseSafely
     bool inAttList_ = false;
     rzi::wstring attListElement_;

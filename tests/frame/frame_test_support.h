@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <regex>
 #include <string>
 
 #include <xercesc/dom/DOM.hpp>
@@ -71,6 +72,44 @@ inline wstring Write(const xercesc::DOMNode* node, bool formatted, unsigned int 
     rzxml_private::rz_wostringstream out;
     rzi::CRzXMLImplUtils2w::BuildXMLString(out, node, level, formatted);
     return out.str();
+}
+
+inline std::string Repeat(const std::string& piece, std::size_t count) {
+    std::string out;
+    out.reserve(piece.size() * count);
+    for (std::size_t i = 0; i < count; ++i) out += piece;
+    return out;
+}
+
+inline constexpr char kReaderContext[] = "CRzXMLImplUtils2w::BuildDOMNodeFromXMLString()";
+
+// The parse error of text, checked for the reader's code and context.
+inline std::string ParseError(const wstring& text) {
+    const rzi::CRzXMLException2w e = CaughtXMLError([&] { Parse(text); });
+    EXPECT_EQ(e.GetErrorCode(), rzxml_private::error_codes::kErrorParse);
+    EXPECT_EQ(Show(e.GetErrorContext()), kReaderContext);
+    return Show(e.GetErrorMessage());
+}
+
+// The parts of "Parse error: [m] at line: L, Column: C".
+struct ParseErrorText {
+    std::string message;
+    int line = -1;
+    int column = -1;
+};
+
+inline ParseErrorText Split(const std::string& text) {
+    static const std::regex form(R"(^Parse error: \[([\s\S]*)\] at line: (\d+), Column: (\d+)$)");
+    std::smatch m;
+    ParseErrorText parts;
+    if (!std::regex_match(text, m, form)) {
+        ADD_FAILURE() << "not a parse-error text: " << text.substr(0, 200);
+        return parts;
+    }
+    parts.message = m[1];
+    parts.line = std::stoi(m[2]);
+    parts.column = std::stoi(m[3]);
+    return parts;
 }
 
 }  // namespace frame_test
