@@ -662,12 +662,15 @@ class Evaluator {
 public:
     Evaluator(CompiledPath& path, bool firstOnly, std::vector<DOMNode*>& out)
         : path_(path), firstOnly_(firstOnly), out_(out), begin_(out.size()) {
-        // After a leading '//' the context nodes nest; only self steps and a
-        // final attribute step keep their results in document order.
+        // After a leading '//' the context nodes may nest; only self steps
+        // and a final attribute step keep their results in document order
+        // whatever the nesting. Child steps keep it while no context node
+        // lies inside another; parent steps can leave the context's subtree.
         if (path.descendantFirst) {
             for (std::size_t i = 1; i < path.stepCount; ++i) {
                 const StepKind kind = path.steps[i].kind;
                 if (kind != StepKind::Self && kind != StepKind::Attribute) collect_ = true;
+                if (kind == StepKind::Parent) leavesSubtree_ = true;
             }
         }
         lastVisited_.fill(nullptr);
@@ -681,7 +684,7 @@ public:
         } else {
             Continue(0, start);
         }
-        if (!unsure_ && collect_) PutInDocumentOrder(document);
+        if (!unsure_ && collect_ && (nested_ || leavesSubtree_ || firstOnly_)) PutInDocumentOrder(document);
         return !unsure_;
     }
 
@@ -736,14 +739,9 @@ private:
                 }
                 if (matched) last = child;
             }
+            // Siblings before it cannot change which node is last, entity
+            // references among them included.
             if (!last) return;
-            // The nodes before it may hide an entity reference among the siblings.
-            for (DOMNode* child = last->getPreviousSibling(); child; child = child->getPreviousSibling()) {
-                if (child->getNodeType() == DOMNode::ENTITY_REFERENCE_NODE) {
-                    unsure_ = true;
-                    return;
-                }
-            }
             bool exhausted = false;
             counters[0] = 1;
             if (PassesPredicates(step, last, counters.data(), exhausted, 1)) Continue(index + 1, last);
@@ -770,12 +768,13 @@ private:
     void DescendantStep(DOMNode* document) {
         struct Frame {
             DOMNode* next;
-            bool exhausted;  // a position predicate was met among these siblings
+            bool exhausted;    // a position predicate was met among these siblings
+            bool insideMatch;  // an ancestor passed the step
             std::array<std::uint32_t, kMaxStepPredicates> counters;
         };
         Step& step = path_.steps[0];
         std::vector<Frame> stack;
-        stack.push_back(Frame{document->getFirstChild(), false, {}});
+        stack.push_back(Frame{document->getFirstChild(), false, false, {}});
         while (!stack.empty()) {
             Frame& frame = stack.back();
             DOMNode* node = frame.next;
@@ -791,13 +790,19 @@ private:
                 return;
             }
             if (kind != ChildKind::Element) continue;
+            bool passed = false;
             if (candidate && !frame.exhausted) {
                 bool exhausted = false;
-                if (PassesPredicates(step, node, frame.counters.data(), exhausted, 0)) Continue(1, node);
+                passed = PassesPredicates(step, node, frame.counters.data(), exhausted, 0);
+                if (passed) {
+                    nested_ = nested_ || frame.insideMatch;
+                    Continue(1, node);
+                }
                 if (Stopped()) return;
                 frame.exhausted = exhausted;
             }
-            if (DOMNode* child = node->getFirstChild()) stack.push_back(Frame{child, false, {}});
+            const bool insideMatch = frame.insideMatch || passed;
+            if (DOMNode* child = node->getFirstChild()) stack.push_back(Frame{child, false, insideMatch, {}});
         }
     }
 
@@ -982,7 +987,9 @@ private:
     const bool firstOnly_;
     std::vector<DOMNode*>& out_;
     const std::size_t begin_;
-    bool collect_ = false;  // results need reordering after the walk
+    bool collect_ = false;        // results may need reordering after the walk
+    bool nested_ = false;         // a context node of the '//' step lay inside another
+    bool leavesSubtree_ = false;  // a parent step follows the '//' step
     bool done_ = false;
     bool unsure_ = false;
     std::array<DOMNode*, kMaxSteps> lastVisited_;  // per parent step: the last node it produced

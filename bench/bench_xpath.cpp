@@ -1,0 +1,242 @@
+// The predicates of the direct evaluator on the orders document, in one run
+// beside the routes and peers they are measured against:
+//   routed   - what a node handle does (direct evaluator, Xalan for the rest)
+//   xalan    - the general Xalan route (a document wrapper built per call)
+//   cached   - Xalan with a prebuilt indexed wrapper and a compiled expression
+//   pugixml  - pugixml's precompiled query (when linked)
+// The run ends with the ratios of the goals: the direct evaluator within 2x
+// of pugixml at 1 MB and 20 MB, and never slower than the Xalan routes.
+// (Xalan's wrapper of a 20 MB document takes about a minute to build, so the
+// Xalan routes are measured at 1 MB only.)
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <xalanc/Include/XalanMemoryManagement.hpp>
+#include <xalanc/XPath/ElementPrefixResolverProxy.hpp>
+#include <xalanc/XPath/NodeRefListBase.hpp>
+#include <xalanc/XPath/XObject.hpp>
+#include <xalanc/XPath/XObjectFactoryDefault.hpp>
+#include <xalanc/XPath/XPath.hpp>
+#include <xalanc/XPath/XPathConstructionContextDefault.hpp>
+#include <xalanc/XPath/XPathEnvSupportDefault.hpp>
+#include <xalanc/XPath/XPathExecutionContextDefault.hpp>
+#include <xalanc/XPath/XPathFactoryDefault.hpp>
+#include <xalanc/XPath/XPathProcessorImpl.hpp>
+#include <xalanc/XercesParserLiaison/XercesDOMSupport.hpp>
+#include <xalanc/XercesParserLiaison/XercesDocumentWrapper.hpp>
+#include <xalanc/XercesParserLiaison/XercesParserLiaison.hpp>
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+
+#ifdef RZXML2_HAVE_PUGIXML
+#include <pugixml.hpp>
+#endif
+
+#include "bench_support.h"
+#include "dom/RzXPath.h"
+
+namespace {
+
+using xercesc::DOMNode;
+namespace xalan = xalanc;
+
+constexpr std::size_t kSmallOrders = 10000;   // about 1 MB of text
+constexpr std::size_t kLargeOrders = 200000;  // about 20 MB
+constexpr long k1MB = 0;
+constexpr long k20MB = 1;
+
+struct Expression {
+    const char* text;
+    bool firstOnly;  // SelectSingleNode rather than SelectNodes
+};
+// The selections people write most, on the orders document.
+const Expression kGreater{"//order[amount > 100]/customer", false};
+const Expression kLast{"/orders/order[last()]", true};
+const Expression kContains{"//customer[contains(., 'Customer 9999')]", true};
+const Expression kById{"//order[@id='500']", true};
+
+struct DocumentDeleter {
+    void operator()(xercesc::DOMDocument* doc) const { doc->release(); }
+};
+
+struct Inputs {
+    explicit Inputs(std::size_t orders) : text(rzbench::OrdersText(orders, true)) {
+        xercesc::XercesDOMParser parser;
+        parser.setDoNamespaces(true);
+        xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), text.size(), "orders");
+        parser.parse(source);
+        dom.reset(parser.adoptDocument());
+#ifdef RZXML2_HAVE_PUGIXML
+        pugi.load_string(text.c_str());
+#endif
+    }
+    std::string text;
+    std::unique_ptr<xercesc::DOMDocument, DocumentDeleter> dom;
+#ifdef RZXML2_HAVE_PUGIXML
+    pugi::xml_document pugi;
+#endif
+};
+
+Inputs& BySize(const benchmark::State& state) {
+    if (state.range(0) == k20MB) {
+        static Inputs inputs(kLargeOrders);
+        return inputs;
+    }
+    static Inputs inputs(kSmallOrders);
+    return inputs;
+}
+
+void CheckFound(benchmark::State& state, std::size_t count) {
+    if (count == 0) state.SkipWithError("the expression selected nothing");
+}
+
+void BM_Routed(benchmark::State& state, Expression e) {
+    Inputs& in = BySize(state);
+    const rzi::wstring expression = rzbench::Wide(e.text);
+    std::vector<DOMNode*> out;
+    for (auto _ : state) {
+        out.clear();
+        rzxml_private::SelectNodesFromDOM(in.dom.get(), expression, e.firstOnly, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    CheckFound(state, out.size());
+}
+
+void BM_Xalan(benchmark::State& state, Expression e) {
+    Inputs& in = BySize(state);
+    const rzi::wstring expression = rzbench::Wide(e.text);
+    std::vector<DOMNode*> out;
+    for (auto _ : state) {
+        out.clear();
+        rzxml_private::SelectWithXalan(in.dom.get(), expression, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    CheckFound(state, out.size());
+}
+
+// Xalan with everything that does not depend on the call made once.
+void BM_CachedXalan(benchmark::State& state, Expression e) {
+    Inputs& in = BySize(state);
+    rzxml_private::EnsureXPathEngine();
+    xalan::MemoryManager& memory = xalan::XalanMemMgrs::getDefaultXercesMemMgr();
+    xalan::XercesParserLiaison liaison(memory);
+    xalan::XercesDOMSupport domSupport(liaison);
+    xalan::XercesDocumentWrapper wrapper(memory, in.dom.get(), false, true, true);
+    xalan::XPathEnvSupportDefault envSupport(memory);
+    xalan::XObjectFactoryDefault objectFactory(memory);
+    xalan::XPathExecutionContextDefault executionContext(envSupport, domSupport, objectFactory);
+    xalan::XPathFactoryDefault xpathFactory(memory);
+    xalan::XPathProcessorImpl processor(memory);
+    xalan::XPathConstructionContextDefault constructionContext(memory);
+    const xalan::ElementPrefixResolverProxy resolver(wrapper.mapNode(in.dom->getDocumentElement()), envSupport,
+                                                     domSupport, memory);
+    xalan::XPath* const xpath = xpathFactory.create();
+    const xalan::XPathGuard guard(xpathFactory, xpath);
+    const xalan::XalanDOMString text(e.text, memory);
+    processor.initXPath(*xpath, constructionContext, text, resolver);
+    std::vector<DOMNode*> out;
+    for (auto _ : state) {
+        out.clear();
+        const xalan::XObjectPtr result(xpath->execute(&wrapper, resolver, executionContext));
+        const xalan::NodeRefListBase& nodes = result->nodeset();
+        const auto count = e.firstOnly && nodes.getLength() > 0 ? 1 : nodes.getLength();
+        for (xalan::NodeRefListBase::size_type i = 0; i < count; ++i) {
+            out.push_back(const_cast<DOMNode*>(wrapper.mapNode(nodes.item(i))));
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    CheckFound(state, out.size());
+}
+
+#ifdef RZXML2_HAVE_PUGIXML
+void BM_Pugixml(benchmark::State& state, Expression e) {
+    Inputs& in = BySize(state);
+    const pugi::xpath_query query(e.text);
+    std::size_t count = 0;
+    for (auto _ : state) {
+        if (e.firstOnly) {
+            const pugi::xpath_node node = query.evaluate_node(in.pugi);
+            count = node ? 1 : 0;
+            benchmark::DoNotOptimize(node);
+        } else {
+            const pugi::xpath_node_set nodes = query.evaluate_node_set(in.pugi);
+            count = nodes.size();
+            benchmark::DoNotOptimize(nodes.begin());
+        }
+    }
+    CheckFound(state, count);
+}
+#endif
+
+#define RZ_XPATH_BENCH(name, expression)                                                                  \
+    BENCHMARK_CAPTURE(BM_Routed, name, expression)->Arg(k1MB)->Arg(k20MB)->Unit(benchmark::kMicrosecond); \
+    BENCHMARK_CAPTURE(BM_Xalan, name, expression)->Arg(k1MB)->Unit(benchmark::kMicrosecond);             \
+    BENCHMARK_CAPTURE(BM_CachedXalan, name, expression)->Arg(k1MB)->Unit(benchmark::kMicrosecond);
+RZ_XPATH_BENCH(greater, kGreater)
+RZ_XPATH_BENCH(last, kLast)
+RZ_XPATH_BENCH(contains, kContains)
+RZ_XPATH_BENCH(by_id, kById)
+#ifdef RZXML2_HAVE_PUGIXML
+BENCHMARK_CAPTURE(BM_Pugixml, greater, kGreater)->Arg(k1MB)->Arg(k20MB)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Pugixml, last, kLast)->Arg(k1MB)->Arg(k20MB)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Pugixml, contains, kContains)->Arg(k1MB)->Arg(k20MB)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Pugixml, by_id, kById)->Arg(k1MB)->Arg(k20MB)->Unit(benchmark::kMicrosecond);
+#endif
+
+// Keeps each benchmark's time per iteration for the summary.
+class RecordingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
+                nanoseconds_[run.benchmark_name()] = run.real_accumulated_time * 1e9 / double(run.iterations);
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // ours / theirs must stay at or below atMost.
+    void Goal(const std::string& what, const std::string& ours, const std::string& theirs, double atMost) const {
+        const auto o = nanoseconds_.find(ours);
+        const auto t = nanoseconds_.find(theirs);
+        if (o == nanoseconds_.end() || t == nanoseconds_.end()) {
+            std::printf("  %-52s not measured\n", what.c_str());
+            return;
+        }
+        const double ratio = o->second / t->second;
+        std::printf("  %-52s %10.3f x  (goal <= %.1f)  %s\n", what.c_str(), ratio, atMost,
+                    ratio <= atMost ? "met" : "MISSED");
+    }
+
+private:
+    std::map<std::string, double> nanoseconds_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    xercesc::XMLPlatformUtils::Initialize();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::printf("\nGoals (ratio of times per call, routed selection first):\n");
+    for (const char* name : {"greater", "last", "contains", "by_id"}) {
+        const std::string routed = std::string("BM_Routed/") + name;
+        for (const char* size : {"/0", "/1"}) {
+            reporter.Goal(routed + size + " vs pugixml", routed + size, std::string("BM_Pugixml/") + name + size, 2.0);
+        }
+        reporter.Goal(routed + "/0 vs Xalan", routed + "/0", std::string("BM_Xalan/") + name + "/0", 1.0);
+        reporter.Goal(routed + "/0 vs cached Xalan", routed + "/0", std::string("BM_CachedXalan/") + name + "/0", 1.0);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
