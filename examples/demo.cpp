@@ -3,7 +3,9 @@
 //  2. build a document with the DOM classes, select with XPath, write it to a
 //     file and load it back;
 //  3. keep a configuration in the path-addressed data store: create nodes,
-//     set and read typed values, move the cursor, write and read the file.
+//     set and read typed values, move the cursor, write and read the file;
+//  4. exchange messages: build a request, serialise it, parse it back and
+//     answer it with a reply that carries a fault.
 #include <rzi/RzXML2.h>
 
 #include <cstdio>
@@ -132,6 +134,37 @@ void DataStore(const std::string& fileName) {
     std::cout << "file contents:" << Utf8(text) << "\n";
 }
 
+void Messages() {
+    Section("Messages");
+    rzi::CRzXMLMsg2w request;
+    request.SetSourceAddress(MakeWString(u"NODE-A"));
+    request.SetDestinationAddress(MakeWString(u"NODE-B"));
+    request.SetReplyAddress(MakeWString(u"NODE-A-REPLY"));
+    request.SetMessageId(MakeWString(u"1001"));
+    request.SetXMLMessageType(1);
+    rzi::CRzXMLDocument2w payload;
+    payload.LoadXML(MakeWString(u"<GetStatus><Unit>7</Unit></GetStatus>"));
+    request.SetBody(payload);
+    const std::string sent = request.GetMessageContents();
+    std::cout << "request: " << sent << "\n";
+
+    rzi::CRzXMLMsg2w received;
+    received.SetMessageContents(sent);
+    rzi::CRzXMLData2w body;
+    received.GetBody(body);
+    long unit = 0;
+    body.GetData(unit, MakeWString(u"Unit"));
+    std::cout << "received " << Utf8(received.GetMessageName()) << " for unit " << unit << " from "
+              << Utf8(received.GetSourceAddress()) << "\n";
+
+    rzi::CRzXMLMsg2w reply;
+    received.ConstructReplyMessage(reply);
+    reply.SetError(MakeWString(u"Unit7.Read"), 1016, MakeWString(u"Failed to open file"),
+                   MakeWString(u"<Info>x</Info>"));
+    std::cout << "reply to " << Utf8(reply.GetDestinationAddress()) << ":" << reply.GetFormattedMessageContents()
+              << "\n";
+}
+
 }  // namespace
 
 int main() {
@@ -142,6 +175,7 @@ int main() {
         ReadAndWrite();
         DocumentsAndXPath(catalogFile);
         DataStore(configFile);
+        Messages();
     } catch (const rzi::CRzXMLException2w& e) {
         std::cerr << "error " << e.GetErrorCode() << " in " << Utf8(e.GetErrorContext()) << ": "
                   << Utf8(e.GetErrorMessage()) << "\n";

@@ -14,6 +14,7 @@
 #include "rzi/RzXMLLeaf2.h"
 #include "rzi/RzXMLUtils2.h"
 #include "rzi/RzXMLData2.h"
+#include "rzi/RzXMLMsg2.h"
 #include "rzi/RzXSL2.h"
 
 #endif
