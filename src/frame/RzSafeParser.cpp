@@ -46,7 +46,7 @@ namespace {
 // XMLErrs::Codes value as the end of a parse after a fatal error and cleans
 // up after it, as it does after its own fatal errors. The value itself is not
 // reported; the fatal error reported before it is.
-// (Breakage: ParserStopTest.ParserStaysUsable.)
+// Breakage shows in Stops/ParserStopTest.ParserStaysUsable/Depth.
 constexpr xercesc::XMLErrs::Codes kStopParse = xercesc::XMLErrs::ExpectedCommentOrCDATA;
 
 std::u16string Copy(const XMLCh* s) { return s ? std::u16string(s) : std::u16string(); }
@@ -106,7 +106,7 @@ static_assert(sizeof(xercesc::XMLReader) < kRefusableBlockBytes, "entity readers
 
 // The block of one entity reader, as the engine allocates it: its objects
 // carry the memory manager in front.
-// (Breakage: ExpansionLimitTest.FailsAsAParseError/ReversedBombInAttributeDefault.)
+// Breakage shows in Documents/ExpansionLimitTest.FailsAsAParseError/ReversedBombInAttributeDefault.
 std::size_t ReaderBlockBytes() {
     return xercesc::XMLPlatformUtils::alignPointerForNewBlockAllocation(sizeof(xercesc::MemoryManager*)) +
            sizeof(xercesc::XMLReader);
@@ -116,7 +116,7 @@ std::size_t ReaderBlockBytes() {
 // and replaces a text of it by freeing the old text first: a refused
 // allocation of the new one would leave the object pointing to freed
 // memory. The texts are therefore cleared after every use.
-// (Breakage: ExpansionLimitTest.FailsAsAParseError/ReferencesInARepeatedDefinition.)
+// Breakage shows in Documents/ExpansionLimitTest.FailsAsAParseError/ReferencesInARepeatedDefinition.
 void ClearReusedDeclaration(const xercesc::DTDAttDef& reused) {
     auto& declaration = const_cast<xercesc::DTDAttDef&>(reused);
     declaration.setValue(nullptr);
@@ -158,6 +158,7 @@ RzSafeDOMParser::RzSafeDOMParser(bool fromMemory)
 RzSafeDOMParser::~RzSafeDOMParser() {
     // The scanner outlives this part of the object; it must not keep a
     // pointer to the security manager that is destroyed first.
+    // Breakage shows in the sanitizer run of SafeParseTest.AdoptedDocumentsOutliveTheirParser.
     getScanner()->setSecurityManager(nullptr);
 }
 
@@ -356,6 +357,7 @@ void RzSafeDOMParser::BoundExpansionByEntitySize() {
     // The parser refuses a new security manager during a parse; the scanner
     // takes it directly (and restarts its count: the document content, where
     // entities are referenced, has not begun).
+    // Breakage shows in Documents/ExpansionLimitTest.FailsAsAParseError/LargeEntityInAttribute.
     getScanner()->setSecurityManager(security_.get());
 }
 
@@ -381,7 +383,7 @@ void RzSafeDOMParser::ReportOutOfMemory(ParseMemoryBudget::Refusal refusal, std:
     // readers before they are cleared, so that the parser can be used again.
     // (Without readers the engine has ended the parse itself, and the
     // locator has no position to give.)
-    // (Breakage: ParserStopTest.ParserStaysUsable/AttributeDefaultLength.)
+    // Breakage shows in Stops/ParserStopTest.ParserStaysUsable/AttributeDefaultLength.
     const xercesc::ReaderMgr* readers = getScanner()->getReaderMgr();
     const xercesc::Locator* where = getScanner()->getLocator();
     const bool positioned = readers->getCurrentReader() != nullptr;
