@@ -24,6 +24,7 @@
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "dom/RzSourceTree.h"
+#include "dom/RzTreeCopy.h"
 #include "dom/RzXMLDomImpl.h"
 #include "frame/RzErrorCodes.h"
 #include "frame/RzErrorGuard.h"
@@ -101,6 +102,16 @@ void Guarded(const char* context, F&& f) {
             RaiseProcessorError(context, e.getMessage());
         }
     });
+}
+
+// A document as the processor reads it: adjacent text nodes merged in
+// place (the DOM's normalise operation), and no deeper than the parser
+// would build it (the processor recurses once per level in places).
+xercesc::DOMDocument* PrepareInput(rzi::CRzXMLDocumentImpl2w& doc, const char* context) {
+    xercesc::DOMDocument* dom = doc.GetDOMDocument();
+    NormalizeTree(dom);
+    RefuseTreeDeeperThanCap(dom, context, kErrorInvalidNode);
+    return dom;
 }
 
 xalan::XalanDOMString XalanText(const wstring& text) { return xalan::XalanDOMString(ToXMLCh(text), Memory()); }
@@ -319,20 +330,18 @@ void CRzXSLImpl2w::Run(const XSLSource& source, const StyleSheetChoice& sheet, c
 void CRzXSLImpl2w::DocumentToDocument(CRzXMLDocument2w& source, CRzXMLDocument2w* styleSheet,
                                       const xalan::XalanCompiledStylesheet* compiled, CRzXMLDocument2w& result,
                                       const char* context) {
-    CRzXMLDocumentImpl2w& sourceImpl = HandleAccess::DocumentImpl(source);
-    sourceImpl.Normalize();
+    xercesc::DOMDocument* const sourceDOM = PrepareInput(HandleAccess::DocumentImpl(source), context);
     std::unique_ptr<SourceTree> sheetTree;
     std::unique_ptr<xalan::XSLTInputSource> sheetInput;
     if (styleSheet) {
-        CRzXMLDocumentImpl2w& sheetImpl = HandleAccess::DocumentImpl(*styleSheet);
-        sheetImpl.Normalize();
-        sheetTree = SourceTree::Build(sheetImpl.GetDOMDocument(), SourceTree::Options{}, Memory());
+        xercesc::DOMDocument* const sheetDOM = PrepareInput(HandleAccess::DocumentImpl(*styleSheet), context);
+        sheetTree = SourceTree::Build(sheetDOM, SourceTree::Options{}, Memory());
         sheetInput = std::make_unique<xalan::XSLTInputSource>(&sheetTree->Document(), Memory());
     }
-    const std::unique_ptr<XSLSource> tree = XSLSource::FromDOM(sourceImpl.GetDOMDocument());
-    CRzXMLDocumentImpl2w& resultImpl = HandleAccess::DocumentImpl(result);
-    Run(*tree, {sheetInput.get(), compiled}, {nullptr, resultImpl.GetDOMDocument()}, context);
-    resultImpl.Normalize();
+    const std::unique_ptr<XSLSource> tree = XSLSource::FromDOM(sourceDOM);
+    xercesc::DOMDocument* const resultDOM = HandleAccess::DocumentImpl(result).GetDOMDocument();
+    Run(*tree, {sheetInput.get(), compiled}, {nullptr, resultDOM}, context);
+    NormalizeTree(resultDOM);
 }
 
 void CRzXSLImpl2w::StoreToStore(CRzXMLData2w& source, CRzXMLDocument2w* styleSheet,
@@ -354,6 +363,7 @@ void CRzXSLImpl2w::NodeToStream(const CRzXMLNode2w& node, const StyleSheetChoice
         copy.reset(CRzXMLDocumentImpl2w::NewFrom(const_cast<xercesc::DOMNode*>(dom)));
         dom = copy->GetDOMDocument();
     }
+    RefuseTreeDeeperThanCap(dom, context, kErrorInvalidNode);
     const std::unique_ptr<XSLSource> tree = XSLSource::FromDOM(dom);
     const xalan::XSLTResultTarget target(result, Memory());
     Run(*tree, sheet, {&target, nullptr}, context);
@@ -423,9 +433,8 @@ void CRzXSLImpl2w::Transform(const wstring& sourceId, const wstring& resultFile)
 
 void CRzXSLImpl2w::Transform(const CRzXMLNode2w& source, const CRzXMLDocument2w& styleSheet, std::ostream& result) {
     Guarded(kTransformContext, [&] {
-        CRzXMLDocumentImpl2w& sheetImpl = HandleAccess::DocumentImpl(styleSheet);
-        sheetImpl.Normalize();
-        const auto sheetTree = SourceTree::Build(sheetImpl.GetDOMDocument(), SourceTree::Options{}, Memory());
+        xercesc::DOMDocument* const sheetDOM = PrepareInput(HandleAccess::DocumentImpl(styleSheet), kTransformContext);
+        const auto sheetTree = SourceTree::Build(sheetDOM, SourceTree::Options{}, Memory());
         const xalan::XSLTInputSource sheet(&sheetTree->Document(), Memory());
         NodeToStream(source, {&sheet, nullptr}, result, kTransformContext);
     });

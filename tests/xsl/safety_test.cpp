@@ -121,3 +121,24 @@ TEST(XSLSafetyTest, WarningsAndMessagesStayOffTheStandardErrorStream) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tree built through the DOM has no depth cap; the processor recurses
+// once per level in places, so deeper trees than the parser builds are
+// refused before it runs.
+TEST(XSLSafetyTest, TreesDeeperThanTheParserBuildsAreRefused) {
+    CRzXMLDocument2w doc;
+    rzi::CRzXMLElement2w current = doc.CreateElement(W(u"d"));
+    doc.SetDocumentElement(current);
+    for (int i = 0; i < 20000; ++i) current = rzi::CRzXMLElement2w(current.AppendChild(doc.CreateElement(W(u"d"))));
+    CRzXSL2w xsl;
+    CRzXMLDocument2w sheet = Document(kCountSheet), result;
+    const char* const message = "Tree is nested deeper than 10000 levels";
+    EXPECT_TRUE(RaisesXML([&] { xsl.Transform(doc, sheet, result); }, 1010, kContext, message));
+    std::ostringstream out;
+    EXPECT_TRUE(RaisesXML([&] { xsl.Transform(doc.GetDocumentElement(), sheet, out); }, 1010, kContext, message));
+    EXPECT_TRUE(RaisesXML([&] { xsl.Transform(doc, out); }, 1010, "CRzXSLImpl2w::Transform(CRzXMLNode2w)", message));
+}
+
+}  // namespace
