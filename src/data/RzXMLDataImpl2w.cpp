@@ -142,21 +142,16 @@ constexpr MarkupKind kComment{DOMNode::COMMENT_NODE, "CRzXMLDataImpl2w::AddComme
 constexpr MarkupKind kCDATA{DOMNode::CDATA_SECTION_NODE, "CRzXMLDataImpl2w::AddCDATA",
                             "CRzXMLDataImpl2w::RemoveCDATA", false};
 
-DOMNode* FirstChildOfType(const DOMNode* parent, DOMNode::NodeType type) {
-    if (!parent) return nullptr;
-    for (DOMNode* child = parent->getFirstChild(); child; child = child->getNextSibling()) {
-        if (child->getNodeType() == type) return child;
+// The first node of the type from first on among its siblings.
+DOMNode* FirstOfType(const DOMNode* first, DOMNode::NodeType type) {
+    for (const DOMNode* node = first; node; node = node->getNextSibling()) {
+        if (node->getNodeType() == type) return const_cast<DOMNode*>(node);
     }
     return nullptr;
 }
 
-unsigned long CountChildElements(const DOMNode* parent) {
-    unsigned long count = 0;
-    for (const DOMNode* child = CRzXMLImplUtils2w::GetFirstChildElement(parent); child;
-         child = CRzXMLImplUtils2w::GetNextElementSibling(child)) {
-        ++count;
-    }
-    return count;
+DOMNode* FirstChildOfType(const DOMNode* parent, DOMNode::NodeType type) {
+    return parent ? FirstOfType(parent->getFirstChild(), type) : nullptr;
 }
 
 std::vector<wstring> SplitAtSlashes(const wstring& path) {
@@ -185,7 +180,10 @@ bool HasUnclosedBracket(const wstring& path) {
 }  // namespace
 
 struct CRzXMLDataImpl2w::Internals {
-    // The node under the cursor; null without cursor.
+    // The node under the cursor; null without cursor, and for a cursor that
+    // is an empty handle. The empty-path forms of the element operations
+    // tell the two apart: an empty handle is a cursor, whose operations
+    // raise code 8.
     static DOMNode* CursorNode(const CRzXMLDataImpl2w& store) {
         return store.cursor_ ? HandleAccess::Node(*store.cursor_) : nullptr;
     }
@@ -312,7 +310,7 @@ struct CRzXMLDataImpl2w::Internals {
             const CRzXMLNode2w itemHandle = HandleAccess::MakeNode(item);
             if (!path.empty()) {
                 HandleAccess::MakeNode(SelectElementOrRaise(store, path, kind.addContext)).AppendChild(itemHandle);
-            } else if (CursorNode(store)) {
+            } else if (store.cursor_) {
                 store.cursor_->AppendChild(itemHandle);
             } else if (kind.topLevelWithoutCursor) {
                 store.document_.AppendChild(itemHandle);
@@ -606,7 +604,9 @@ long CRzXMLDataImpl2w::HasChildren(const wstring& path) const {
 
 long CRzXMLDataImpl2w::HasChildElement(const wstring& path) const {
     if (!rootFlag_) return 0;
-    const DOMNode* node = path.empty() ? Internals::CursorNode(*this) : Internals::SelectElement(*this, path);
+    // The cursor's node as an element: unbound on the document node.
+    if (path.empty()) return cursor_ && !CRzXMLElement2w(*cursor_).empty() ? 1 : 0;
+    const DOMNode* node = Internals::SelectElement(*this, path);
     return node && CRzXMLImplUtils2w::GetFirstChildElement(node) ? 1 : 0;
 }
 
@@ -628,8 +628,16 @@ void CRzXMLDataImpl2w::GetNumChildren(unsigned long& count, const wstring& path)
         count = children;
         return;
     }
-    const DOMNode* cursor = Internals::CursorNode(*this);
-    count = cursor ? CountChildElements(cursor) : 0;
+    if (!cursor_) {
+        count = 0;
+        return;
+    }
+    // Counted with the element iterator of the cursor's node as an element,
+    // which is unbound on the document node.
+    CRzXMLElement2w element(*cursor_);
+    unsigned long children = 0;
+    for (auto it = element.begin(), end = element.end(); it != end; ++it) ++children;
+    count = children;
 }
 
 // ---------------------------------------------------------------------------
@@ -659,7 +667,7 @@ void CRzXMLDataImpl2w::GetData(wstring& value, const wstring& path) const {
         value = HandleAccess::MakeElement(Internals::SelectElementOrRaise(*this, path, kGetDataContext)).GetValue();
         return;
     }
-    if (Internals::CursorNode(*this)) value = cursor_->GetValue();
+    if (cursor_) value = cursor_->GetValue();
 }
 
 namespace {
@@ -693,7 +701,7 @@ void CRzXMLDataImpl2w::SetAttr(const wstring& name, const wstring& value, const 
         HandleAccess::MakeElement(HandleAccess::Node(GetElementFromXPath(path))).SetAttribute(name, value);
         return;
     }
-    if (Internals::CursorNode(*this)) CRzXMLElement2w(*cursor_).SetAttribute(name, value);
+    if (cursor_) CRzXMLElement2w(*cursor_).SetAttribute(name, value);
 }
 void CRzXMLDataImpl2w::SetAttr(const wstring& name, double value, const wstring& path) {
     SetAttr(name, NumberText(value), path);
@@ -714,7 +722,7 @@ void CRzXMLDataImpl2w::GetAttr(const wstring& name, wstring& value, const wstrin
                     .GetAttribute(name);
         return;
     }
-    if (Internals::CursorNode(*this)) value = CRzXMLElement2w(*cursor_).GetAttribute(name);
+    if (cursor_) value = CRzXMLElement2w(*cursor_).GetAttribute(name);
 }
 void CRzXMLDataImpl2w::GetAttr(const wstring& name, double& value, const wstring& path) const {
     GetAttrNumber(*this, name, value, path);
@@ -839,13 +847,13 @@ wstring CRzXMLDataImpl2w::GetPath() const {
 }
 
 wstring CRzXMLDataImpl2w::GetNodeAtCursor() const {
-    if (!Internals::CursorNode(*this)) return wstring();
+    if (!cursor_) return wstring();
     return CRzXMLElement2w(*cursor_).GetName();
 }
 
 CRzXMLNode2w CRzXMLDataImpl2w::GetCursor() {
-    if (!Internals::CursorNode(*this)) Raise("CRzXMLDataImpl2w::GetCursor", kErrorCursorNull, "cursor is NULL");
-    return HandleAccess::MakeNode(Internals::CursorNode(*this));
+    if (!cursor_) Raise("CRzXMLDataImpl2w::GetCursor", kErrorCursorNull, "cursor is NULL");
+    return HandleAccess::MakeNode(Internals::CursorNode(*this));  // empty when the cursor is
 }
 
 void CRzXMLDataImpl2w::SetCursor(const CRzXMLNode2w& node) {
@@ -925,9 +933,15 @@ void CRzXMLDataImpl2w::AddCDATA(const wstring& data, const wstring& path) {
 
 void CRzXMLDataImpl2w::GetProcessingInstruction(wstring& target, wstring& data, const wstring& path) const {
     constexpr const char* kContext = "CRzXMLDataImpl2w::GetProcessingInstruction";
-    const DOMNode* parent =
-        path.empty() ? Internals::CursorNode(*this) : Internals::SelectElementOrRaise(*this, path, kContext);
-    DOMNode* item = FirstChildOfType(parent, kProcessingInstruction.nodeType);
+    // The children of the cursor's node as an element (unbound on the
+    // document node) or of the selected element.
+    const DOMNode* first = nullptr;
+    if (!path.empty()) {
+        first = Internals::SelectElementOrRaise(*this, path, kContext)->getFirstChild();
+    } else if (cursor_) {
+        first = HandleAccess::Node(CRzXMLElement2w(*cursor_).GetFirstChild());
+    }
+    DOMNode* item = FirstOfType(first, kProcessingInstruction.nodeType);
     if (!item) return;
     const CRzXMLNode2w handle = HandleAccess::MakeNode(item);
     target = handle.GetName();

@@ -1,6 +1,7 @@
 #include "data/hexbincv.h"
 
 #include "frame/RzErrorGuard.h"
+#include "frame/RzXMLImplUtils2w.h"
 
 namespace rzxml_private {
 
@@ -36,18 +37,16 @@ rzi::wstring hexbincv::Encode(const std::string& bytes) {
 
 std::string hexbincv::Decode(const rzi::wstring& text) {
     if (text.size() < 2 || text[0] != '0' || text[1] != 'x') Raise(kContext, kErrorInvalidBinaryData, kMessage);
-    std::string bytes;
-    bytes.reserve((text.size() - 2) / 2);
-    int high = -1;
-    for (std::size_t i = 2; i < text.size(); ++i) {
-        const int digit = DigitValue(text[i]);
-        if (digit < 0) Raise(kContext, kErrorInvalidBinaryData, kMessage);
-        if (high < 0) {
-            high = digit;
-        } else {
-            bytes.push_back(static_cast<char>(high * 16 + digit));
-            high = -1;
-        }
+    // The byte count comes from the length of the UTF-8 form, so that what
+    // follows the last whole pair (a lone digit, a line feed) is ignored.
+    const std::string utf8 = rzi::gXMLImplUtils.TransCodeToUTF8(text);
+    const std::size_t count = (utf8.size() - 2) / 2;
+    std::string bytes(count, '\0');
+    for (std::size_t k = 0; k < count; ++k) {
+        const int high = DigitValue(static_cast<unsigned char>(utf8[2 + 2 * k]));
+        const int low = DigitValue(static_cast<unsigned char>(utf8[3 + 2 * k]));
+        if (high < 0 || low < 0) Raise(kContext, kErrorInvalidBinaryData, kMessage);
+        bytes[k] = static_cast<char>(high * 16 + low);
     }
     return bytes;
 }

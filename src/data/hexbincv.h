@@ -20,10 +20,10 @@ public:
     static rzi::wstring Encode(const unsigned char* bytes, std::size_t count);
     static rzi::wstring Encode(const std::string& bytes);
 
-    // The bytes of a hex text. The text must begin with "0x" and every unit
-    // after it must be a digit of 0-9, a-f or A-F; otherwise code 1002
-    // "Invalid Binary Data" is raised. A lone last digit is checked but
-    // yields no byte.
+    // The bytes of a hex text: with L the length of its UTF-8 form, (L - 2) / 2
+    // bytes from the pairs after "0x", so that a last lone unit is ignored.
+    // Code 1002 "Invalid Binary Data" is raised when the text does not begin
+    // with "0x" or a unit decoded as a digit is none of 0-9, a-f, A-F.
     static std::string Decode(const rzi::wstring& text);
 };
 

@@ -69,10 +69,51 @@ TEST(CursorMoves, ParentClimbsToTheDocumentAndThenToNothing) {
     EXPECT_EQ(store.CursorToParent(), 0);
     EXPECT_EQ(store.CursorToFirstChild(), 0);
     EXPECT_TRUE(store.GetPath().empty());
-    EXPECT_TRUE(store.GetNodeAtCursor().empty());
-    EXPECT_TRUE(RaisesXML([&] { store.GetCursor(); }, kErrorCursorNull, "CRzXMLDataImpl2w::GetCursor", "cursor is NULL"));
+    // An empty handle is a cursor all the same: its name cannot be read, and
+    // GetCursor hands out the empty handle.
+    EXPECT_TRUE(RaisesCode([&] { store.GetNodeAtCursor(); }, kErrorNotInitialized));
+    EXPECT_TRUE(store.GetCursor() == 0);
     EXPECT_EQ(store.CursorToRoot(), 1);
     EXPECT_EQ(N(store.GetPath()), "/a");
+}
+
+// The empty path means the cursor's node as an element: on the document
+// node, and for a cursor that is an empty handle, that element is unbound,
+// so the element operations raise code 8 and leave their outputs alone.
+TEST(CursorMoves, ElementOperationsOnACursorThatIsNoElementRaise) {
+    CRzXMLData2w store(W(u"<?top data?><a v='1'>t<b/><?pi d?></a>"));
+    const std::string before = Text(store);
+    for (int parents : {1, 2}) {  // the document node, then the empty handle
+        ASSERT_EQ(store.CursorToRoot(), 1);
+        for (int i = 0; i < parents; ++i) ASSERT_EQ(store.CursorToParent(), 1);
+        const bool emptyHandle = parents == 2;
+        EXPECT_TRUE(RaisesCode([&] { store.HasChildElement(W(u"")); }, kErrorNotInitialized)) << parents;
+        unsigned long count = 77;
+        EXPECT_TRUE(RaisesCode([&] { store.GetNumChildren(count, W(u"")); }, kErrorNotInitialized)) << parents;
+        EXPECT_EQ(count, 77u);
+        wstring target = W(u"kept"), data = W(u"kept"), value = W(u"kept");
+        EXPECT_TRUE(RaisesCode([&] { store.GetProcessingInstruction(target, data, W(u"")); }, kErrorNotInitialized));
+        EXPECT_TRUE(RaisesCode([&] { store.GetAttr(W(u"v"), value, W(u"")); }, kErrorNotInitialized));
+        EXPECT_TRUE(RaisesCode([&] { store.SetAttr(W(u"v"), W(u"2"), W(u"")); }, kErrorNotInitialized));
+        EXPECT_EQ(N(target) + N(data) + N(value), "keptkeptkept");
+        if (emptyHandle) {
+            EXPECT_TRUE(RaisesCode([&] { store.GetData(value, W(u"")); }, kErrorNotInitialized));
+            EXPECT_TRUE(RaisesCode([&] { store.AddComment(W(u"c"), W(u"")); }, kErrorNotInitialized));
+            EXPECT_TRUE(RaisesCode([&] { store.AddProcessingInstruction(W(u"p"), W(u"d"), W(u"")); }, kErrorNotInitialized));
+            EXPECT_TRUE(RaisesCode([&] { store.GetNodeAtCursor(); }, kErrorNotInitialized));
+            EXPECT_TRUE(store.GetCursor() == 0);
+            EXPECT_EQ(N(value), "kept");
+        }
+    }
+    ASSERT_EQ(store.CursorToRoot(), 1);
+    EXPECT_EQ(Text(store), before);
+    // Without any cursor the same operations find nothing, as before.
+    CRzXMLData2w noRoot;
+    unsigned long count = 77;
+    noRoot.GetNumChildren(count, W(u""));
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(noRoot.HasChildElement(W(u"")), 0);
+    EXPECT_TRUE(noRoot.GetNodeAtCursor().empty());
 }
 
 TEST(CursorMoves, IsCursorInPathIsAlwaysZero) {

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "data_test_support.h"
 
@@ -35,6 +38,25 @@ TEST(Copying, GivesAnIndependentTreeWithTheCursorOnTheRoot) {
     CRzXMLData2w noRootCopy(noRoot);
     EXPECT_EQ(noRootCopy.HasRoot(), 0);
     EXPECT_TRUE(RaisesCode([&] { noRootCopy.GetCursor(); }, kErrorCursorNull));
+}
+
+static_assert(std::is_nothrow_move_constructible_v<CRzXMLData2w> && std::is_nothrow_move_assignable_v<CRzXMLData2w>);
+
+TEST(Moving, MovesHandOverTheStoreAndLeaveAnEmptyOne) {
+    CRzXMLData2w store(W(u"<r><a>1</a></r>"));
+    const rzi::CRzXMLNode2w cursor = store.GetCursor();
+    CRzXMLData2w moved(std::move(store));
+    EXPECT_TRUE(moved.GetCursor() == cursor);  // the same nodes, not a copy
+    EXPECT_EQ(store.HasRoot(), 0);
+    store.AddRootNode(W(u"fresh"));  // the moved-from store is usable
+    EXPECT_EQ(Text(store), "<fresh/>");
+    std::vector<CRzXMLData2w> stores;
+    for (int i = 0; i < 20; ++i) stores.push_back(CRzXMLData2w(W(u"<s/>")));
+    stores.push_back(std::move(moved));
+    EXPECT_TRUE(stores.back().GetCursor() == cursor);
+    store = std::move(stores.back());
+    EXPECT_TRUE(store.GetCursor() == cursor);
+    EXPECT_EQ(stores.back().HasRoot(), 0);
 }
 
 TEST(Assignment, ThroughTheStoreReplacesTheImplementation) {
@@ -127,7 +149,8 @@ TEST(Documents, SetDocumentWithoutElementLeavesAnEmptyCursor) {
     const rzi::CRzXMLDocument2w blank;
     EXPECT_EQ(store.SetDocument(blank), 1);
     EXPECT_EQ(store.HasRoot(), 1);
-    EXPECT_TRUE(RaisesXML([&] { store.GetCursor(); }, kErrorCursorNull, "CRzXMLDataImpl2w::GetCursor", "cursor is NULL"));
+    // The cursor is there, as an empty handle.
+    EXPECT_TRUE(store.GetCursor() == 0);
     EXPECT_TRUE(store.GetPath().empty());
     EXPECT_EQ(store.CursorToFirstChild(), 0);
     // Adding a root is refused (the store has its root flag); appending

@@ -120,8 +120,9 @@ TEST(GetData, ErrorsAndMissingCursor) {
     EXPECT_TRUE(RaisesXML([&] { noRoot.GetData(value, W(u"/r")); }, kErrorPath, "CRzXMLDataImpl2w::GetData",
                        "Path not found"));
     noRoot.GetData(value, W(u""));
+    // A cursor that is an empty handle is a cursor whose node cannot be read.
     datatest::EmptyTheCursor(store);
-    store.GetData(value, W(u""));
+    EXPECT_TRUE(RaisesNotInitialized([&] { store.GetData(value, W(u"")); }, "CRzXMLNodeImpl2w::Value()"));
     EXPECT_EQ(N(value), "kept");
 }
 
@@ -307,8 +308,12 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{u"0x00", true, std::string(1, '\0')}, DecodeCase{u"0X41", false, ""},
                       DecodeCase{u"41", false, ""}, DecodeCase{u"", false, ""}, DecodeCase{u"0", false, ""},
                       DecodeCase{u" 0x41", false, ""}, DecodeCase{u"0x4 1", false, ""},
-                      DecodeCase{u"0x4g", false, ""}, DecodeCase{u"0x41z", false, ""},
-                      DecodeCase{u"0x\u0661\u0662", false, ""}));
+                      DecodeCase{u"0x4g", false, ""}, DecodeCase{u"0x\u0661\u0662", false, ""},
+                      // A last lone unit is no digit pair: it is ignored, whatever it is.
+                      DecodeCase{u"0x41z", true, "A"}, DecodeCase{u"0x41 ", true, "A"},
+                      DecodeCase{u"0x4142\n", true, "AB"}, DecodeCase{u"0xz", true, ""},
+                      // Counted in UTF-8 units: a non-ASCII last unit spans a pair.
+                      DecodeCase{u"0x41\u00e9", false, ""}));
 
 TEST(BinaryValues, StringsRoundTripThroughTheirUtf8Bytes) {
     CRzXMLData2w store(W(u"<r><x/></r>"));
@@ -338,6 +343,23 @@ TEST(BinaryValues, AddAddsAndSetReplaces) {
     EXPECT_EQ(Text(store), "<r><b>0x44</b><b>0x42</b></r>");
     EXPECT_TRUE(RaisesXML([&] { store.AddBinaryData(W(u"A"), W(u"")); }, kErrorPath, "CRzXMLDataImpl2::AddData",
                        "Empty Path not allowed in AddData()"));
+}
+
+TEST(BinaryValues, ALastLoneCharacterIsIgnored) {
+    CRzXMLData2w store(W(u"<r><a>0x41 </a><b>0x4142\n</b><c>0x41z</c></r>"));
+    const struct {
+        const char16_t* path;
+        const char* text;
+    } cases[] = {{u"a", "A"}, {u"b", "AB"}, {u"c", "A"}};
+    for (const auto& c : cases) {
+        wstring back;
+        store.GetBinaryData(back, W(c.path));
+        EXPECT_EQ(N(back), c.text) << N(W(c.path));
+        unsigned char buffer[4] = {0, 0, 0, 0};
+        unsigned long count = sizeof buffer;
+        store.GetBinaryData(buffer, count, W(c.path));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer), count), c.text) << N(W(c.path));
+    }
 }
 
 TEST(BinaryValues, ReadingMalformedOrMissingValues) {
