@@ -5,7 +5,9 @@
 //  3. keep a configuration in the path-addressed data store: create nodes,
 //     set and read typed values, move the cursor, write and read the file;
 //  4. exchange messages: build a request, serialise it, parse it back and
-//     answer it with a reply that carries a fault.
+//     answer it with a reply that carries a fault;
+//  5. transform a store of orders into a summary with a registered
+//     stylesheet and a parameter.
 #include <rzi/RzXML2.h>
 
 #include <cstdio>
@@ -165,6 +167,50 @@ void Messages() {
               << "\n";
 }
 
+void Transformations() {
+    Section("Transformations");
+    rzi::CRzXMLData2w orders;
+    orders.AddRootNode(MakeWString(u"orders"));
+    const char16_t* customers[] = {u"Smith", u"Jones", u"Brown", u"Green"};
+    const long totals[] = {120, 80, 200, 45};
+    for (int i = 0; i < 4; ++i) {
+        const std::string id = "o" + std::to_string(i + 1);
+        orders.CreateNodes(Wide("/orders/order[id='" + id + "']"));  // a creation path: order with id=...
+        const wstring path = Wide("/orders/order[@id='" + id + "']");
+        orders.AddData(MakeWString(customers[i]), path + MakeWString(u"/customer"));
+        orders.AddData(totals[i], path + MakeWString(u"/total"));
+    }
+
+    rzi::CRzXSL2w xsl;
+    rzi::CRzXMLDocument2w sheet;
+    sheet.LoadXML(MakeWString(
+        u"<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+        u"<xsl:param name='minimum' select='0'/>"
+        u"<xsl:template match='/orders'>"
+        u"<summary orders='{count(order)}' sum='{sum(order/total)}' minimum='{$minimum}'>"
+        u"<xsl:for-each select='order[total &gt;= $minimum]'><xsl:sort select='total' data-type='number' "
+        u"order='descending'/><large id='{@id}' customer='{customer}'><xsl:value-of select='total'/></large>"
+        u"</xsl:for-each></summary></xsl:template></xsl:stylesheet>"));
+    unsigned long handle = 0;
+    xsl.RegisterCompiledStyleSheet(sheet, handle);
+    xsl.SetStyleSheetParam(MakeWString(u"minimum"), MakeWString(u"100"));  // an XPath expression
+
+    rzi::CRzXMLData2w summary;
+    xsl.Transform(orders, summary, handle);
+    long sum = 0;
+    summary.GetAttr(MakeWString(u"sum"), sum, wstring());
+    wstring text;
+    summary.GetFormattedSubset(text, MakeWString(u"/"));
+    std::cout << "summary of " << sum << " in orders:" << Utf8(text) << "\n";
+
+    xsl.UnregisterCompiledStyleSheet(handle);
+    try {
+        xsl.Transform(orders, summary, handle);
+    } catch (const rzi::CRzXMLException2w& e) {
+        std::cout << "after unregistering: error " << e.GetErrorCode() << ", " << Utf8(e.GetErrorMessage()) << "\n";
+    }
+}
+
 }  // namespace
 
 int main() {
@@ -176,6 +222,7 @@ int main() {
         DocumentsAndXPath(catalogFile);
         DataStore(configFile);
         Messages();
+        Transformations();
     } catch (const rzi::CRzXMLException2w& e) {
         std::cerr << "error " << e.GetErrorCode() << " in " << Utf8(e.GetErrorContext()) << ": "
                   << Utf8(e.GetErrorMessage()) << "\n";
