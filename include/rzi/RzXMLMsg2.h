@@ -117,4 +117,86 @@ private:
 
 }  // namespace rzi
 
+namespace rzi {
+
+class CRzXMLData2;
+class CRzXMLDocument2;
+class CRzXMLNode2;
+
+// CRzXMLMsg2: the narrow (UTF-8) message. It owns a message implementation
+// directly (a sibling of CRzXMLMsg2w, not a wrapper of it) and derives from
+// the narrow generic message CRzMessage.
+class RZXML2_API CRzXMLMsg2 : public CRzMessage {
+public:
+    CRzXMLMsg2();
+    explicit CRzXMLMsg2(const std::string& text);
+    CRzXMLMsg2(const CRzXMLMsg2& other);
+    // Built from m's contents text and its source, destination and reply
+    // addresses, as the wide conversion.
+    explicit CRzXMLMsg2(const CRzMessage& m);
+    CRzXMLMsg2& operator=(const CRzXMLMsg2& other);
+    using CRzMessage::ConstructReplyMessage;
+
+    ~CRzXMLMsg2() override;
+
+    std::string GetSourceAddress() const override;
+    std::string GetDestinationAddress() const override;
+    std::string GetReplyAddress() const override;
+    // The whole document as compact UTF-8 XML text.
+    std::string GetMessageContents() const override;
+    std::string GetMessageType() const override;
+    void SetSourceAddress(const std::string& address) override;
+    void SetDestinationAddress(const std::string& address) override;
+    void SetReplyAddress(const std::string& address) override;
+    void SetMessageContents(const std::string& utf8Text) override;
+    void SetMessageType(const std::string& messageType) override;
+
+    virtual void GetCustomHeader(const std::string& name, CRzXMLDocument2& out) const;
+    virtual void GetCustomHeader(const std::string& name, CRzXMLData2& out) const;
+    virtual void SetCustomHeader(const CRzXMLDocument2& block);
+    virtual void SetCustomHeader(const CRzXMLData2& block);
+    virtual void GetBody(CRzXMLDocument2& out) const;
+    // Unlike the wide message, raises code 8 when the message has no body.
+    virtual void GetBody(CRzXMLData2& out) const;
+    virtual std::string GetMessageName() const;
+    virtual void GetError(std::string& context, unsigned long& code, std::string& message,
+                          std::string& detail) const;
+    virtual void GetError(CRzXMLException2& e) const;
+    virtual void SetError(const std::string& context, const unsigned long& code, const std::string& message,
+                          const std::string& detail);
+    virtual void SetError(const CRzXMLException2& e);
+    virtual void ClearError();
+    virtual void SetMessageContents(const CRzXMLDocument2& source);
+    virtual void SetMessageContents(const CRzXMLData2& source);
+    virtual void GetMessageContents(CRzXMLDocument2& out) const;
+    virtual void GetMessageContents(CRzXMLData2& out) const;
+    virtual bool HasHeader() const;
+    virtual bool HasBody() const;
+    virtual bool HasError() const;
+    virtual std::string GetTransportType() const;
+    virtual std::string GetUserNameA() const;
+    virtual std::string GetHostName() const;
+    virtual std::string GetTransactionID() const;
+    virtual void SetTransportType(const std::string& transportType);
+    virtual void SetTransactionID(const std::string& transactionId);
+    virtual void SetBody(const CRzXMLDocument2& source);
+    virtual void SetBody(const CRzXMLData2& source);
+    virtual std::string GetEncryptedMessageContents(const std::string& key) const;
+    virtual void SetEncryptedMessageContents(const std::string& cipherText, const std::string& key);
+    virtual void ConstructReplyMessage(CRzXMLMsg2& reply) const;
+    virtual void SetXMLMessageType(unsigned long type);
+    virtual unsigned long GetXMLMessageType() const;
+    virtual void SetMessageId(const std::string& messageId);
+    virtual std::string GetMessageId() const;
+    virtual std::string GetFormattedMessageContents() const;
+
+    // A live handle on the payload element.
+    CRzXMLNode2 GetBody();
+
+private:
+    std::unique_ptr<CRzXMLMsgImpl2> impl_;
+};
+
+}  // namespace rzi
+
 #endif

@@ -28,6 +28,8 @@ struct WideEdition {
     using Element = rzi::CRzXMLElement2w;
     using Attr = rzi::CRzXMLAttr2w;
     using Data = rzi::CRzXMLData2w;
+    using Msg = rzi::CRzXMLMsg2w;
+    using Error = rzi::CRzXMLException2w;
     using Text = wstring;
     static Text T(const std::string& utf8) { return rzi::MakeWStringFromUTF8(utf8); }
 
@@ -41,6 +43,8 @@ struct NarrowEdition {
     using Element = rzi::CRzXMLElement2;
     using Attr = rzi::CRzXMLAttr2;
     using Data = rzi::CRzXMLData2;
+    using Msg = rzi::CRzXMLMsg2;
+    using Error = rzi::CRzXMLException2;
     using Text = std::string;
     static Text T(const std::string& utf8) { return utf8; }
 
@@ -442,6 +446,136 @@ std::vector<Case> Cases() {
                  e.data.ReadFromFile(e.T("/nonexistent-" + kZhong + ".xml"));
                  return e.data.GetPath();
              }, Code(kErrorParse)),
+        // ---- messages
+        Both("MessageFields",
+             [](auto& e) {
+                 typename std::decay_t<decltype(e)>::Msg msg;
+                 msg.SetSourceAddress(e.T("src" + kE));
+                 msg.SetDestinationAddress(e.T("dst" + kZhong));
+                 msg.SetReplyAddress(e.T("rep" + kEmoji));
+                 msg.SetMessageType(e.T("type" + kE));
+                 msg.SetTransportType(e.T("tcp" + kZhong));
+                 msg.SetTransactionID(e.T("tx" + kEmoji));
+                 msg.SetMessageId(e.T("id" + kE));
+                 msg.SetXMLMessageType(3);
+                 return msg.GetSourceAddress() + msg.GetDestinationAddress() + msg.GetReplyAddress() +
+                        msg.GetMessageType() + msg.GetTransportType() + msg.GetTransactionID() +
+                        msg.GetMessageId() + msg.GetMessageName() + Number(e, msg.GetXMLMessageType()) +
+                        Number(e, msg.HasHeader()) + Number(e, msg.HasBody()) + Number(e, msg.HasError()) +
+                        e.T(msg.GetMessageContents()) + e.T(msg.GetFormattedMessageContents());
+             }),
+        Both("MessageFromText",
+             [](auto& e) {
+                 typename std::decay_t<decltype(e)>::Msg msg(e.T(kXml));
+                 typename std::decay_t<decltype(e)>::Doc body;
+                 msg.GetBody(body);
+                 return body.GetSubset() + msg.GetBody().GetName() + e.T(msg.GetMessageContents());
+             }),
+        Both("MessageBodyAndContents",
+             [](auto& e) {
+                 typename std::decay_t<decltype(e)>::Msg msg;
+                 msg.SetBody(e.doc);
+                 typename std::decay_t<decltype(e)>::Data store;
+                 msg.GetBody(store);
+                 typename std::decay_t<decltype(e)>::Text text;
+                 store.GetSubset(text, e.T(""));
+                 typename std::decay_t<decltype(e)>::Msg copy;
+                 copy.SetMessageContents(msg.GetMessageContents());
+                 typename std::decay_t<decltype(e)>::Doc whole;
+                 copy.GetMessageContents(whole);
+                 typename std::decay_t<decltype(e)>::Data wholeStore;
+                 copy.GetMessageContents(wholeStore);
+                 typename std::decay_t<decltype(e)>::Text storeText;
+                 wholeStore.GetSubset(storeText, e.T(""));
+                 return text + whole.GetSubset() + storeText;
+             }),
+        Both("MessageContentsFromStoreAndDocument",
+             [](auto& e) {
+                 typename std::decay_t<decltype(e)>::Msg msg;
+                 msg.SetMessageContents(e.data);
+                 const std::string fromStore = msg.GetMessageContents();
+                 msg.SetMessageContents(e.doc);
+                 return e.T(fromStore + msg.GetMessageContents());
+             }),
+        Both("MessageBodyFromStore",
+             [](auto& e) {
+                 typename std::decay_t<decltype(e)>::Msg msg;
+                 msg.SetBody(e.data);
+                 return e.T(msg.GetMessageContents());
+             }),
+        Both("MessageCustomHeaders",
+             [](auto& e) {
+                 typename std::decay_t<decltype(e)>::Msg msg;
+                 typename std::decay_t<decltype(e)>::Doc block;
+                 block.LoadXML(e.T("<" + kE + " a=\"" + kEmoji + "\"/>"));
+                 msg.SetCustomHeader(block);
+                 typename std::decay_t<decltype(e)>::Doc out;
+                 msg.GetCustomHeader(e.T(kE), out);
+                 typename std::decay_t<decltype(e)>::Data store;
+                 msg.GetCustomHeader(e.T(kE), store);
+                 typename std::decay_t<decltype(e)>::Text text;
+                 store.GetSubset(text, e.T(""));
+                 return out.GetSubset() + text;
+             }),
+        Both("MessageErrors",
+             [](auto& e) {
+                 typename std::decay_t<decltype(e)>::Msg msg;
+                 msg.SetError(e.T("ctx" + kE), 17UL, e.T("msg" + kZhong), e.T("detail" + kEmoji));
+                 typename std::decay_t<decltype(e)>::Text context, message, detail;
+                 unsigned long code = 0;
+                 msg.GetError(context, code, message, detail);
+                 typename std::decay_t<decltype(e)>::Error error;
+                 msg.GetError(error);
+                 const bool had = msg.HasError();
+                 msg.ClearError();
+                 return context + Number(e, code) + message + detail + error.GetErrorContext() +
+                        error.GetErrorDetail() + Number(e, had) + Number(e, msg.HasError());
+             }),
+        Both("MessageReplyAndEncryption",
+             [](auto& e) {
+                 typename std::decay_t<decltype(e)>::Msg msg(e.T(kXml));
+                 msg.SetSourceAddress(e.T("s" + kE));
+                 msg.SetDestinationAddress(e.T("d" + kZhong));
+                 typename std::decay_t<decltype(e)>::Msg reply;
+                 msg.ConstructReplyMessage(reply);
+                 const std::string cipher = reply.GetEncryptedMessageContents(e.T(kEmoji));
+                 typename std::decay_t<decltype(e)>::Msg back;
+                 back.SetEncryptedMessageContents(cipher, e.T(kEmoji));
+                 typename std::decay_t<decltype(e)>::Msg assigned;
+                 assigned = back;
+                 return assigned.GetDestinationAddress() + assigned.GetSourceAddress() +
+                        Number(e, assigned.GetXMLMessageType());
+             }),
+        Both("MessageMissingHeader",
+             [](auto& e) {
+                 typename std::decay_t<decltype(e)>::Msg msg;
+                 typename std::decay_t<decltype(e)>::Doc out;
+                 msg.GetCustomHeader(e.T("no" + kE), out);
+                 return out.GetSubset();
+             },
+             Code(kErrorNotInitialized)),
+        Both("MessageWithoutFault",
+             [](auto& e) {
+                 typename std::decay_t<decltype(e)>::Msg msg;
+                 typename std::decay_t<decltype(e)>::Error error;
+                 msg.GetError(error);
+                 return error.GetErrorMessage();
+             },
+             Code(kErrorNotInitialized)),
+        Both("MessageBodyDocumentWithoutBody",
+             [](auto& e) {
+                 typename std::decay_t<decltype(e)>::Msg msg;
+                 typename std::decay_t<decltype(e)>::Doc out;
+                 msg.GetBody(out);
+                 return out.GetSubset();
+             },
+             Code(kErrorNotInitialized)),
+        Both("MessageFromBadText",
+             [](auto& e) {
+                 typename std::decay_t<decltype(e)>::Msg msg(e.T("<" + kE));
+                 return msg.GetMessageId();
+             },
+             Code(kErrorParse)),
     };
     return cases;
 }

@@ -229,5 +229,78 @@ TEST(NarrowStore, FileNamesReachTheFileSystemAsUTF8) {
     EXPECT_EQ(doc.GetDocumentElement().GetValue(), kEmoji);
 }
 
+// ---- the message
+
+TEST(NarrowMessage, GetBodyIntoAStoreRaisesWithoutABody) {
+    rzi::CRzXMLMsg2 narrow;
+    CRzXMLData2 store("<old/>");
+    EXPECT_TRUE(RaisesNarrow([&] { narrow.GetBody(store); }, kErrorNotInitialized, "CRzXMLMsgImpl2::GetBody",
+                             "The CRzXMLMsg does not have a Body."));
+    // The wide message empties the store and raises nothing.
+    rzi::CRzXMLMsg2w wide;
+    rzi::CRzXMLData2w wideStore(W(u"<old/>"));
+    EXPECT_NO_THROW(wide.GetBody(wideStore));
+    EXPECT_EQ(wideStore.HasRoot(), 0);
+}
+
+TEST(NarrowMessage, BlocksFromAStoreWithoutRootNameTheStoreForm) {
+    rzi::CRzXMLMsg2 msg;
+    const CRzXMLData2 empty;
+    EXPECT_TRUE(RaisesNarrow([&] { msg.SetBody(empty); }, kErrorNotInitialized,
+                             "CRzXMLMsgImpl2::SetBody(CRzXMLData2w)", "No root node found."));
+    EXPECT_TRUE(RaisesNarrow([&] { msg.SetCustomHeader(empty); }, kErrorInvalidNode,
+                             "CRzXMLMsgImpl2::SetCustomHeader(CRzXMLData2w)",
+                             "User specified msg header object has no root element."));
+}
+
+TEST(NarrowMessage, FieldWritersKeepTheBasePartInStep) {
+    rzi::CRzXMLMsg2 msg;
+    msg.SetSourceAddress("s" + kE);
+    msg.SetDestinationAddress("d" + kZhong);
+    msg.SetReplyAddress("r" + kEmoji);
+    msg.SetMessageType("t");
+    msg.SetTransportType("tcp" + kE);
+    msg.SetTransactionID("x");  // no base field: the base part stays as it was
+    const rzi::CRzMessage& base = msg;
+    EXPECT_EQ(base.CRzMessage::GetSourceAddress(), "s" + kE);
+    EXPECT_EQ(base.CRzMessage::GetDestinationAddress(), "d" + kZhong);
+    EXPECT_EQ(base.CRzMessage::GetReplyAddress(), "r" + kEmoji);
+    EXPECT_EQ(base.CRzMessage::GetMessageType(), "t");
+    EXPECT_EQ(base.GetMessageAttribute("TRANSPORT_TYPE"), "tcp" + kE);
+    EXPECT_EQ(base.CRzMessage::GetMessageContents(), "");
+}
+
+TEST(NarrowMessage, ConversionFromAGenericMessage) {
+    rzi::CRzMessage generic("src" + kE, "dst", "rep" + kZhong, "type");
+    generic.SetMessageContents("<p>" + kEmoji + "</p>");
+    rzi::CRzXMLMsg2 msg(generic);
+    EXPECT_EQ(msg.GetSourceAddress(), "src" + kE);
+    EXPECT_EQ(msg.GetDestinationAddress(), "dst");
+    EXPECT_EQ(msg.GetReplyAddress(), "rep" + kZhong);
+    EXPECT_EQ(msg.GetMessageType(), "") << "the message type stays behind";
+    EXPECT_EQ(msg.GetBody().GetSubset(), "<p>" + kEmoji + "</p>");
+    const rzi::CRzMessage& base = msg;
+    EXPECT_EQ(base.CRzMessage::GetSourceAddress(), "") << "the base part is built empty";
+    // A narrow XML message converts through its own contents text.
+    rzi::CRzXMLMsg2 again(static_cast<const rzi::CRzMessage&>(msg));
+    EXPECT_EQ(again.GetMessageContents(), msg.GetMessageContents());
+    rzi::CRzMessage bad;
+    bad.SetMessageContents("<unclosed");
+    const Outcome o = Capture([&] {
+        rzi::CRzXMLMsg2 m(bad);
+        return m.GetMessageContents();
+    });
+    EXPECT_TRUE(o.raised && !o.wideClass && o.code == kErrorParse) << o;
+}
+
+TEST(NarrowMessage, GetBodyHandleIsLive) {
+    rzi::CRzXMLMsg2 msg("<p a=\"1\"/>");
+    CRzXMLElement2 body = msg.GetBody();
+    body.SetAttribute("a", kZhong);
+    CRzXMLDocument2 copy;
+    msg.GetBody(copy);
+    EXPECT_EQ(copy.GetDocumentElement().GetAttribute("a"), kZhong);
+}
+
 }  // namespace
 }  // namespace narrowtest

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "rzi/RzXML2.h"
+#include "rzi/RzXMLMsg2.h"
 #include "support/test_support.h"
 
 namespace narrowtest {
