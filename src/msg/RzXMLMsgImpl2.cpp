@@ -57,7 +57,7 @@ namespace {
 
 constexpr const char* kInitializeContext = "CRzMXLMsgImpl2::InitializeElementNodes";
 constexpr const char* kNewDocumentContext = "CRzXMLMsgImpl2::CRzXMLMsgImpl2()";
-constexpr const char* kParsedTextContext = "CRzXMLMsgImpl2::SetMessageContentsw()";
+constexpr const char* kAdoptContext = "CRzXMLMsgImpl2::SetMessageContents()";
 constexpr const char* kGetBodyContext = "CRzXMLMsgImpl2::GetBody";
 constexpr const char* kNoBodyMessage = "The CRzXMLMsg does not have a Body.";
 constexpr const char* kNoRootMessage = "No root node found.";
@@ -130,7 +130,7 @@ DOMNode* NextOutside(DOMNode* node, const DOMNode* root) {
     return nullptr;
 }
 
-// Makes parsed message text independent of its document type: every entity
+// Makes an adopted envelope independent of its document type: every entity
 // reference is replaced by copies of the nodes it expands to, and the
 // document type node goes. The writer refuses document type nodes, so an
 // envelope adopted with one could not be written at all; once the type is
@@ -247,7 +247,11 @@ struct CRzXMLMsgImpl2::Steps {
                                                          std::unique_ptr<CRzXMLDocument2w> ownedSource) {
         const CRzXMLNode2w root = HandleAccess::MakeNode(DomOf(source)->getDocumentElement());
         if (root.GetName() == Names().envelope) {
-            return ownedSource ? std::move(ownedSource) : std::make_unique<CRzXMLDocument2w>(source);
+            std::unique_ptr<CRzXMLDocument2w> doc =
+                ownedSource ? std::move(ownedSource) : std::make_unique<CRzXMLDocument2w>(source);
+            rzxml_private::RunGuarded(kAdoptContext, rzxml_private::kNodePolicy,
+                                      [&] { DetachFromDocumentType(DomOf(*doc)); });
+            return doc;
         }
         std::unique_ptr<CRzXMLDocument2w> doc = NewEnvelopeDocument();
         HandleAccess::MakeNode(DomOf(*doc)->getDocumentElement()->getLastChild()).AppendChild(root);
@@ -267,8 +271,6 @@ struct CRzXMLMsgImpl2::Steps {
     static void InstallParsed(CRzXMLMsgImpl2& m, const wstring& text) {
         auto parsed = std::make_unique<CRzXMLDocument2w>();
         parsed->LoadXML(text);
-        rzxml_private::RunGuarded(kParsedTextContext, rzxml_private::kNodePolicy,
-                                  [&] { DetachFromDocumentType(DomOf(*parsed)); });
         const CRzXMLDocument2w& source = *parsed;
         Install(m, EnvelopeFor(source, std::move(parsed)));
     }
@@ -280,7 +282,8 @@ struct CRzXMLMsgImpl2::Steps {
         for (const CRzXMLNode2w& body : m.document_->SelectNodes(Paths().body)) {
             DOMNode* child = CRzXMLImplUtils2w::GetFirstChildElement(HandleAccess::Node(body));
             while (child && NameIs(child, Names().fault)) child = CRzXMLImplUtils2w::GetNextElementSibling(child);
-            if (child && (!payload || (payload->compareDocumentPosition(child) & DOMNode::DOCUMENT_POSITION_PRECEDING))) {
+            if (child &&
+                (!payload || (payload->compareDocumentPosition(child) & DOMNode::DOCUMENT_POSITION_PRECEDING))) {
                 payload = child;
             }
         }
@@ -397,7 +400,8 @@ CRzXMLMsgImpl2& CRzXMLMsgImpl2::operator=(const CRzXMLMsgImpl2& other) {
 CRzXMLMsgImpl2::~CRzXMLMsgImpl2() = default;
 
 void CRzXMLMsgImpl2::InitializeElementNodes() {
-    if (!document_) Raise(kInitializeContext, kErrorUnknownException, "InitializeElementNodes() called on a empty xml document");
+    if (!document_)
+        Raise(kInitializeContext, kErrorUnknownException, "InitializeElementNodes() called on a empty xml document");
     payloadElement_.reset();
     deliveryElement_.reset();
     messageElement_.reset();
@@ -596,7 +600,8 @@ void CRzXMLMsgImpl2::SetCustomHeader(const CRzXMLDocument2w& block) {
 void CRzXMLMsgImpl2::SetCustomHeader(const CRzXMLData2w& block) {
     if (!block.HasRoot()) Raise(kSetCustomHeaderContext, kErrorInvalidNode, kNoHeaderRootMessage);
     const CRzXMLDocument2w content = StoreDocument(block);
-    Steps::ReplaceHeaderBlock(*this, block.GetNodeAtCursor(), HandleAccess::MakeNode(DomOf(content)->getDocumentElement()));
+    Steps::ReplaceHeaderBlock(*this, block.GetNodeAtCursor(),
+                              HandleAccess::MakeNode(DomOf(content)->getDocumentElement()));
 }
 
 // ---------------------------------------------------------------------------
@@ -640,7 +645,8 @@ void CRzXMLMsgImpl2::GetError(wstring& context, unsigned long& code, wstring& me
     message.clear();
     detail.clear();
     IgnoringLibraryErrors([&] {
-        if (const DOMNode* field = ChildElementNamed(fault, Names().faultCode)) code = FaultCodeFromText(ElementValue(field));
+        if (const DOMNode* field = ChildElementNamed(fault, Names().faultCode))
+            code = FaultCodeFromText(ElementValue(field));
     });
     IgnoringLibraryErrors([&] {
         if (const DOMNode* field = ChildElementNamed(fault, Names().faultString)) message = ElementValue(field);

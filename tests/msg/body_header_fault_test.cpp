@@ -113,7 +113,8 @@ TEST(CustomHeader, SetCreatesTheHeaderAndReplacesABlockOfTheSameName) {
     CRzXMLMsg2w m;
     m.SetBody(Doc("<P/>"));
     m.SetCustomHeader(Doc("<Trace n=\"1\"/>"));
-    EXPECT_EQ(Text(m), Envelope("<SOAP-ENV:Header><Trace n=\"1\"/></SOAP-ENV:Header><SOAP-ENV:Body><P/></SOAP-ENV:Body>"));
+    EXPECT_EQ(Text(m),
+              Envelope("<SOAP-ENV:Header><Trace n=\"1\"/></SOAP-ENV:Header><SOAP-ENV:Body><P/></SOAP-ENV:Body>"));
     m.SetTransactionID(W(u"T"));
     m.SetCustomHeader(Doc("<Trace n=\"2\"><Hop/></Trace>"));
     EXPECT_EQ(Text(m), Envelope("<SOAP-ENV:Header><TransactionID>T</TransactionID><Trace n=\"2\"><Hop/></Trace>"
@@ -130,7 +131,8 @@ TEST(CustomHeader, SetCreatesTheHeaderAndReplacesABlockOfTheSameName) {
 
     CRzXMLMsg2w viaStore;
     viaStore.SetCustomHeader(store);
-    EXPECT_EQ(Text(viaStore), Envelope("<SOAP-ENV:Header><Trace n=\"2\"><Hop/></Trace></SOAP-ENV:Header><SOAP-ENV:Body/>"));
+    EXPECT_EQ(Text(viaStore),
+              Envelope("<SOAP-ENV:Header><Trace n=\"2\"><Hop/></Trace></SOAP-ENV:Header><SOAP-ENV:Body/>"));
 }
 
 TEST(CustomHeader, NamesArePathsBelowTheHeaderOrAbsolute) {
@@ -153,8 +155,10 @@ TEST(CustomHeader, Errors) {
     CRzXMLData2w store(W(u"<stale/>"));
     EXPECT_TRUE(RaisesXML([&] { m.GetCustomHeader(W(u"/x/y"), store); }, 8, kHeaderContext, "Header not found: /x/y"));
     EXPECT_EQ(store.HasRoot(), 0);
-    EXPECT_TRUE(RaisesXML([&] { m.GetCustomHeader(W(u""), out); }, 1010, kHeaderContext, "Header name cannot be empty."));
-    EXPECT_TRUE(RaisesXML([&] { m.GetCustomHeader(W(u""), store); }, 1010, kHeaderContext, "Header name cannot be empty."));
+    EXPECT_TRUE(
+        RaisesXML([&] { m.GetCustomHeader(W(u""), out); }, 1010, kHeaderContext, "Header name cannot be empty."));
+    EXPECT_TRUE(
+        RaisesXML([&] { m.GetCustomHeader(W(u""), store); }, 1010, kHeaderContext, "Header name cannot be empty."));
     EXPECT_TRUE(RaisesXML([&] { m.SetCustomHeader(CRzXMLDocument2w()); }, 1010, kSetHeaderContext,
                           "User specified msg header object has no root element."));
     EXPECT_TRUE(RaisesCode([&] { m.SetCustomHeader(CRzXMLData2w()); }, 1009));
@@ -328,7 +332,8 @@ Observed FromDocument(const CRzXMLMsg2w& m) {
         const CRzXMLNode2w n = doc.SelectSingleNode(W(path));
         return n == nullptr ? std::string() : N(CRzXMLElement2w(n).GetValue());
     };
-    const CRzXMLNode2w payload = doc.SelectSingleNode(W(u"//SOAP-ENV:Envelope/SOAP-ENV:Body/*[name()!='SOAP-ENV:Fault']"));
+    const CRzXMLNode2w payload =
+        doc.SelectSingleNode(W(u"//SOAP-ENV:Envelope/SOAP-ENV:Body/*[name()!='SOAP-ENV:Fault']"));
     return {doc.SelectSingleNode(W(u"//SOAP-ENV:Envelope/SOAP-ENV:Header")) != nullptr, payload != nullptr,
             doc.SelectSingleNode(W(u"//SOAP-ENV:Envelope/SOAP-ENV:Body/SOAP-ENV:Fault")) != nullptr,
             payload == nullptr ? std::string() : N(payload.GetName()),

@@ -57,7 +57,8 @@ TEST(EnvelopeFormat, LookupPathsAreJoinedFromTheirPieces) {
 TEST(EnvelopeFormat, FieldsAreCreatedInTheOrderTheyAreFirstWritten) {
     CRzXMLMsg2w m;
     m.SetSourceAddress(W(u"A"));
-    EXPECT_EQ(Text(m), Envelope("<SOAP-ENV:Header><Delivery><Src>A</Src></Delivery></SOAP-ENV:Header><SOAP-ENV:Body/>"));
+    EXPECT_EQ(Text(m),
+              Envelope("<SOAP-ENV:Header><Delivery><Src>A</Src></Delivery></SOAP-ENV:Header><SOAP-ENV:Body/>"));
     m.SetDestinationAddress(W(u"B"));
     m.SetSourceAddress(W(u"A2"));  // rewriting keeps the place
     m.SetTransactionID(W(u"T"));

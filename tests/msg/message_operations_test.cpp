@@ -84,7 +84,8 @@ TEST(MessageFields, TransactionIdOnAMessageWithoutHeaderCreatesTheHeaderFirst) {
     EXPECT_FALSE(m.HasHeader());
     m.SetTransactionID(W(u"TX"));
     EXPECT_TRUE(m.HasHeader());
-    EXPECT_EQ(Text(m), Envelope("<SOAP-ENV:Header><TransactionID>TX</TransactionID></SOAP-ENV:Header><SOAP-ENV:Body/>"));
+    EXPECT_EQ(Text(m),
+              Envelope("<SOAP-ENV:Header><TransactionID>TX</TransactionID></SOAP-ENV:Header><SOAP-ENV:Body/>"));
     EXPECT_EQ(N(m.GetTransactionID()), "TX");
 }
 
@@ -104,7 +105,8 @@ TEST(MessageCopies, CopiesAreDeepAndStartWithAnEmptyBasePart) {
     EXPECT_EQ(Text(assigned), kWorkedExampleText);
     EXPECT_EQ(N(assigned.CRzMessagew::GetSourceAddress()), "KEEP") << "assignment leaves the base part";
     EXPECT_EQ(N(assigned.GetMessageName()), "GetStatus");
-    assigned = assigned;
+    const CRzXMLMsg2w& self = assigned;
+    assigned = self;
     EXPECT_EQ(Text(assigned), kWorkedExampleText);
 }
 
@@ -227,15 +229,26 @@ TEST(MessageContents, DocumentTypesAreResolvedAndNotCarried) {
     EXPECT_EQ(Text(wrapped), expected);
     EXPECT_EQ(Text(CRzXMLMsg2w(wrapped)), expected);
 
+    const wstring typedEnvelope =
+        W(u"<!DOCTYPE SOAP-ENV:Envelope [<!ELEMENT SOAP-ENV:Envelope ANY><!ATTLIST SOAP-ENV:Envelope "
+          u"xmlns:SOAP-ENV CDATA #IMPLIED><!ELEMENT SOAP-ENV:Header ANY><!ELEMENT Delivery ANY>"
+          u"<!ELEMENT Src ANY><!ENTITY src 'NODE-A'>]><SOAP-ENV:Envelope "
+          u"xmlns:SOAP-ENV=\"urn:e\"><SOAP-ENV:Header><Delivery><Src>&src;</Src></Delivery>"
+          u"</SOAP-ENV:Header></SOAP-ENV:Envelope>");
     CRzXMLMsg2w adopted;
-    adopted.SetMessageContentsw(W(u"<!DOCTYPE SOAP-ENV:Envelope [<!ELEMENT SOAP-ENV:Envelope ANY><!ATTLIST SOAP-ENV:Envelope "
-                                  u"xmlns:SOAP-ENV CDATA #IMPLIED><!ELEMENT SOAP-ENV:Header ANY><!ELEMENT Delivery ANY>"
-                                  u"<!ELEMENT Src ANY><!ENTITY src 'NODE-A'>]><SOAP-ENV:Envelope "
-                                  u"xmlns:SOAP-ENV=\"urn:e\"><SOAP-ENV:Header><Delivery><Src>&src;</Src></Delivery>"
-                                  u"</SOAP-ENV:Header></SOAP-ENV:Envelope>"));
+    adopted.SetMessageContentsw(typedEnvelope);
+    const std::string adoptedText = "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"urn:e\"><SOAP-ENV:Header><Delivery><Src>"
+                                    "NODE-A</Src></Delivery></SOAP-ENV:Header></SOAP-ENV:Envelope>";
     EXPECT_EQ(N(adopted.GetSourceAddress()), "NODE-A");
-    EXPECT_EQ(Text(adopted), "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"urn:e\"><SOAP-ENV:Header><Delivery><Src>NODE-A"
-                             "</Src></Delivery></SOAP-ENV:Header></SOAP-ENV:Envelope>");
+    EXPECT_EQ(Text(adopted), adoptedText);
+
+    CRzXMLDocument2w typed;
+    typed.LoadXML(typedEnvelope);
+    CRzXMLMsg2w fromDocument;
+    fromDocument.SetMessageContents(typed);
+    EXPECT_EQ(Text(fromDocument), adoptedText);
+    EXPECT_TRUE(typed.GetFirstChild().GetNodeType() == rzi::CRzXMLNode2w::DOCUMENT_TYPE_NODE)
+        << "the caller's document keeps its type";
 }
 
 TEST(MessageContents, SourceWithoutRootIsRefusedBeforeAnythingChanges) {
