@@ -8,9 +8,10 @@
 // XPath processor answers for it; everything else is declined and goes to
 // Xalan.
 //
-//   Path      := '/' | '/' Relative | '//' NameStep ('/' Relative)? | Relative
-//   Relative  := Step ('/' Step)*            (an attribute step only last)
-//   Step      := '.' | '..' | NameStep | '@' AttrTest
+//   Path      := '/' | '/' Relative | '//' NameStep Rest | Relative
+//   Relative  := Step Rest
+//   Rest      := ('/' Step | '//' NameStep)*  (an attribute or text() step only last)
+//   Step      := '.' | '..' | NameStep | '@' AttrTest | 'text()'
 //   NameStep  := ('*' | QName) Predicate*
 //   AttrTest  := '*' | QName
 //   Predicate := '[' Position ']' | '[' 'last()' ']' (first predicate of a
@@ -43,8 +44,7 @@
 // duplicates; nothing is cached between calls.
 //
 // Document order leaves the order of the attributes of one element to the
-// implementation; an attribute step that selects two or more attributes of
-// one element is left to the processor, whose order is the reference.
+// implementation; the processor's is the order of the DOM's attribute map.
 #include "dom/RzFastPath.h"
 
 #include <array>
@@ -145,7 +145,7 @@ struct Expr {
     double number;         // the number literal
 };
 
-enum class StepKind : std::uint8_t { Self, Parent, Child, Attribute };
+enum class StepKind : std::uint8_t { Self, Parent, Child, Descendant, Attribute, Text };
 
 struct Step {
     StepKind kind;
@@ -157,7 +157,7 @@ struct Step {
 // Plain arrays, filled by the parser: no allocation per call.
 struct CompiledPath {
     bool absolute;
-    bool descendantFirst;  // '//' NameStep: the first step runs over every node of the document
+    bool descendantFirst;  // '//' NameStep first: the step runs over every node of the document
     std::size_t stepCount;
     std::size_t predicateCount;
     std::array<Step, kMaxSteps> steps;
@@ -211,22 +211,19 @@ public:
         path.exprCount = 0;
         path.numbers = false;
         if (AtEnd()) return false;
+        bool descendant = false;
         if (Eat('/')) {
             path.absolute = true;
-            if (Eat('/')) {
-                path.descendantFirst = true;
-                if (!ParseNameStep(path, false)) return false;
-                if (AtEnd()) return true;
-                if (!Eat('/')) return false;
-            } else if (AtEnd()) {
-                return true;  // "/" alone: the document node
-            }
+            if (AtEnd()) return true;  // "/" alone: the document node
+            descendant = Eat('/');
+            path.descendantFirst = descendant;
         }
         for (;;) {
             bool last = false;
-            if (!ParseStep(path, last)) return false;
+            if (descendant ? !ParseNameStep(path, StepKind::Descendant) : !ParseStep(path, last)) return false;
             if (AtEnd()) return true;
             if (last || !Eat('/')) return false;
+            descendant = Eat('/');
         }
     }
 
@@ -253,11 +250,18 @@ private:
             last = true;  // attributes have no children here: the path must end
             return AddStep(path, StepKind::Attribute, test, 0);
         }
-        return ParseNameStep(path, true);
+        if (AtWord("text") && Peek(4) == '(' && Peek(5) == ')') {
+            pos_ += 6;
+            last = true;  // text nodes have no children: the path must end
+            return AddStep(path, StepKind::Text, NameTest{}, 0);
+        }
+        return ParseNameStep(path, StepKind::Child);
     }
 
-    // lastAllowed: [last()] may be the step's first predicate (child steps).
-    bool ParseNameStep(CompiledPath& path, bool lastAllowed) {
+    // A child step or a '//' step (descendants by parent): [last()] may be
+    // the first predicate of a child step only.
+    bool ParseNameStep(CompiledPath& path, StepKind kind) {
+        const bool lastAllowed = kind == StepKind::Child;
         NameTest test{};
         if (!ParseNameTest(test, true)) return false;
         std::size_t count = 0;
@@ -271,7 +275,7 @@ private:
             ++path.predicateCount;
             ++count;
         }
-        return AddStep(path, StepKind::Child, test, count);
+        return AddStep(path, kind, test, count);
     }
 
     static bool AddStep(CompiledPath& path, StepKind kind, const NameTest& test, std::size_t predicateCount) {
@@ -666,24 +670,24 @@ public:
         // and a final attribute step keep their results in document order
         // whatever the nesting. Child steps keep it while no context node
         // lies inside another; parent steps can leave the context's subtree.
+        // A '//' step further on runs from context nodes that may nest or
+        // repeat: its results are always put in order.
         if (path.descendantFirst) {
             for (std::size_t i = 1; i < path.stepCount; ++i) {
                 const StepKind kind = path.steps[i].kind;
                 if (kind != StepKind::Self && kind != StepKind::Attribute) collect_ = true;
-                if (kind == StepKind::Parent) leavesSubtree_ = true;
+                if (kind == StepKind::Parent || kind == StepKind::Descendant) leavesSubtree_ = true;
             }
+        }
+        for (std::size_t i = 1; i < path.stepCount; ++i) {
+            if (path.steps[i].kind == StepKind::Descendant) collect_ = leavesSubtree_ = true;
         }
         lastVisited_.fill(nullptr);
     }
 
     // False when the evaluator met something it does not model.
     bool Run(const DOMNode* context, const DOMNode* document) {
-        DOMNode* start = const_cast<DOMNode*>(path_.absolute ? document : context);
-        if (path_.descendantFirst) {
-            DescendantStep(start);
-        } else {
-            Continue(0, start);
-        }
+        Continue(0, const_cast<DOMNode*>(path_.absolute ? document : context));
         if (!unsure_ && collect_ && (nested_ || leavesSubtree_ || firstOnly_)) PutInDocumentOrder(document);
         return !unsure_;
     }
@@ -719,8 +723,14 @@ private:
         case StepKind::Child:
             ChildStep(index, node);
             break;
+        case StepKind::Descendant:
+            DescendantStep(index, node);
+            break;
         case StepKind::Attribute:
             AttributeStep(step, node);
+            break;
+        case StepKind::Text:
+            TextStep(node);
             break;
         }
     }
@@ -762,19 +772,18 @@ private:
         }
     }
 
-    // The first step of '//' NameStep: the step applied to every node of the
-    // document, walked in document order with one set of position counters
-    // per parent.
-    void DescendantStep(DOMNode* document) {
+    // A '//' NameStep: the step applied to every descendant of root, walked
+    // in document order with one set of position counters per parent.
+    void DescendantStep(std::size_t index, DOMNode* root) {
         struct Frame {
             DOMNode* next;
             bool exhausted;    // a position predicate was met among these siblings
             bool insideMatch;  // an ancestor passed the step
             std::array<std::uint32_t, kMaxStepPredicates> counters;
         };
-        Step& step = path_.steps[0];
+        Step& step = path_.steps[index];
         std::vector<Frame> stack;
-        stack.push_back(Frame{document->getFirstChild(), false, false, {}});
+        stack.push_back(Frame{root->getFirstChild(), false, false, {}});
         while (!stack.empty()) {
             Frame& frame = stack.back();
             DOMNode* node = frame.next;
@@ -796,7 +805,7 @@ private:
                 passed = PassesPredicates(step, node, frame.counters.data(), exhausted, 0);
                 if (passed) {
                     nested_ = nested_ || frame.insideMatch;
-                    Continue(1, node);
+                    Continue(index + 1, node);
                 }
                 if (Stopped()) return;
                 frame.exhausted = exhausted;
@@ -806,20 +815,42 @@ private:
         }
     }
 
+    // The processor's order of one element's attributes is the order of
+    // the DOM's attribute map.
     void AttributeStep(Step& step, DOMNode* element) {
         const xercesc::DOMNamedNodeMap* attributes = element->getAttributes();
         const XMLSize_t count = attributes ? attributes->getLength() : 0;
-        DOMNode* selected = nullptr;
-        for (XMLSize_t i = 0; i < count; ++i) {
+        for (XMLSize_t i = 0; i < count && !Stopped(); ++i) {
             DOMNode* attr = attributes->item(i);
-            if (!MatchAttribute(step.test, attr)) continue;
-            if (selected) {
-                unsure_ = true;  // two attributes of one element: their order is the processor's
-                return;
-            }
-            selected = attr;
+            if (MatchAttribute(step.test, attr)) Emit(attr);
         }
-        if (selected) Emit(selected);
+    }
+
+    // Whether the text() children of element are the DOM's text node
+    // children: not when two text or CDATA nodes are adjacent (one text node
+    // in XPath) or an entity reference hides text; the evaluation is then
+    // left to the processor.
+    bool TextChildrenAreSure(const DOMNode* element) {
+        bool previousText = false;
+        for (const DOMNode* child = element->getFirstChild(); child; child = child->getNextSibling()) {
+            const auto type = child->getNodeType();
+            const bool text = type == DOMNode::TEXT_NODE || type == DOMNode::CDATA_SECTION_NODE;
+            if ((text && previousText) || type == DOMNode::ENTITY_REFERENCE_NODE) {
+                unsure_ = true;
+                return false;
+            }
+            previousText = text;
+        }
+        return true;
+    }
+
+    // text(): the text node children; the processor's text() test over the
+    // parser DOM passes no CDATA sections.
+    void TextStep(DOMNode* element) {
+        if (!TextChildrenAreSure(element)) return;
+        for (DOMNode* child = element->getFirstChild(); child && !Stopped(); child = child->getNextSibling()) {
+            if (child->getNodeType() == DOMNode::TEXT_NODE) Emit(child);
+        }
     }
 
     // Applies the step's predicates in order, from predicate first on.
@@ -910,20 +941,7 @@ private:
             }
             return false;
         case OperandKind::Text: {
-            bool previousText = false;
-            for (const DOMNode* child = element->getFirstChild(); child; child = child->getNextSibling()) {
-                const auto type = child->getNodeType();
-                const bool text = type == DOMNode::TEXT_NODE || type == DOMNode::CDATA_SECTION_NODE;
-                // Adjacent text nodes are one text node in XPath; entity
-                // references hide text: both left to the processor.
-                if ((text && previousText) || type == DOMNode::ENTITY_REFERENCE_NODE) {
-                    unsure_ = true;
-                    return false;
-                }
-                previousText = text;
-            }
-            // The processor's text() test over the parser DOM passes text
-            // nodes, not CDATA sections.
+            if (!TextChildrenAreSure(element)) return false;
             for (const DOMNode* child = element->getFirstChild(); child; child = child->getNextSibling()) {
                 if (child->getNodeType() == DOMNode::TEXT_NODE && test(child->getNodeValue())) return true;
             }

@@ -227,8 +227,9 @@ TEST_F(FastPathCases, NamespaceDeclarationsAreNotAttributes) {
               {"/", "/*/*/@*", {"/1/1@c"}},
               {"/", "/*/*[@xmlns]", {}}},
              ExpectSelects);
-    // Two attributes of one element: their relative order is the processor's.
-    ExpectDeclined(doc.get(), doc.get(), "/*/@*");
+    // Two attributes of one element come in the order of the DOM's attribute
+    // map, as the processor gives them.
+    ExpectSelects(doc.get(), "/", "/*/@*", {"/1@a", "/1@p:b"});
     const DocumentPtr plain = Parse(R"(<r xmlns:p="urn:p" xmlns="urn:d" a="1"/>)", false);
     RunCases(plain.get(), {{"/", "/r/@*", {"/1@a"}}, {"/", "/r/@xmlns", {}}, {"/", "/r[@xmlns]", {}}},
              ExpectSelects);
@@ -263,8 +264,9 @@ TEST_F(FastPathCases, DomLevel1NodesMatchByNodeName) {
 TEST_F(FastPathCases, ExpressionsOutsideTheGrammarAreDeclined) {
     const DocumentPtr doc = Parse(R"(<r a="v"><a>v</a><b/></r>)");
     const char* const expressions[] = {
-        "", " /r", "/r ", "/r/", "/r//a", "//", "//@a", ".//a", "r[0]", "r[01]", "r[1.0]", "r[ 1]", "r[1 ]",
-        "r[1234567890]", "r[-1]", "count(r)", "child::r", "self::node()", "r|r", "text()", "r/text()", "r/node()",
+        "", " /r", "/r ", "/r/", "/r///a", "//", "//@a", ".//@a", "r//..", "r//text()", "r[0]", "r[01]", "r[1.0]",
+        "r[ 1]", "r[1 ]", "r[1234567890]", "r[-1]", "count(r)", "child::r", "self::node()", "r|r", "text ()",
+        "r/text()/a", "r/text()[1]", "r/node()",
         ".[1]", "..[1]", "r/@a/b", "r/@a[1]", "r/@a/..", "p:*", "r/*:a", "r[@a='v]", "r[@a=v]",
         "r[\"v\"]", "r[1][last()]", "//a[last()]", "r[last() = 1]", "r[position()]",
         "r[a = -1]", "r[a = 1e3]", "r[a = 1.2.3]", "r[a = 1234567890123456]", "r[and = 'v']", "r[text = 'v']",
@@ -294,6 +296,16 @@ TEST_F(FastPathCases, PredicatesCompareAsXPathDoes) {
         ExpectSelects(small.get(), "/", e, {"/1"});
     }
     ExpectSelects(small.get(), "/", "r[@a!='v']", {});
+    // '//' inside a path, text() and @* steps.
+    const DocumentPtr nested = Parse("<r a='1' b='2'><a>x<a>y<b/></a><b c='3'/>z</a>t<b/></r>");
+    ExpectSelects(nested.get(), "/", "/r//b", {"/1/1/2/2", "/1/1/3", "/1/3"});
+    ExpectSelects(nested.get(), "/", "/r/a//a/b", {"/1/1/2/2"});
+    ExpectSelects(nested.get(), "/", "//a//b", {"/1/1/2/2", "/1/1/3"});
+    ExpectSelects(nested.get(), "/", ".//a/text()", {"/1/1/1", "/1/1/2/1", "/1/1/4"});
+    ExpectSelects(nested.get(), "/", "//a/text()", {"/1/1/1", "/1/1/2/1", "/1/1/4"});
+    ExpectSelects(nested.get(), "/", "/r/text()", {"/1/2"});
+    ExpectSelects(nested.get(), "/", "/r/@*", {"/1@a", "/1@b"});
+    ExpectSelects(nested.get(), "/", "//*[@*]/@*", {"/1@a", "/1@b", "/1/1/3@c"});
 
     const DocumentPtr doc = Parse(
         "<o><order id='1'><total> 150 </total><customer>Ann Smith</customer></order>"

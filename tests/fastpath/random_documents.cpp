@@ -576,12 +576,20 @@ std::string RandomSimplePath(Rng& rng) {
     if (needStep) {
         const unsigned steps = 1 + Pick(rng, 4);
         for (unsigned i = 0; i < steps; ++i) {
-            if (i > 0) path += "/";
             const unsigned r = Pick(rng, 100);
-            path += r < 10 ? ".." : r < 16 ? "." : PathNameStep(rng);
+            if (i > 0 && r < 12) {
+                path += "//" + PathNameStep(rng);
+                continue;
+            }
+            if (i > 0) path += "/";
+            path += r < 20 ? ".." : r < 26 ? "." : PathNameStep(rng);
         }
     }
-    if (Chance(rng, 20)) path += (path.empty() || path.back() == '/' ? "" : "/") + PathAttributeStep(rng);
+    if (Chance(rng, 20)) {
+        path += (path.empty() || path.back() == '/' ? "" : "/") + PathAttributeStep(rng);
+    } else if (Chance(rng, 6)) {
+        path += (path.empty() || path.back() == '/' ? "" : "/") + std::string("text()");
+    }
     return path;
 }
 
