@@ -223,7 +223,8 @@ TEST_F(FileTest, EncryptedFileRoundTrip) {
     doc.WriteToEncryptedFile(file, 0, kKey);
     const std::string bytes = ReadBytes(file);
     EXPECT_FALSE(bytes.empty());
-    EXPECT_EQ(bytes.find("<r"), std::string::npos);  // nothing readable
+    // Nothing readable (two random bytes can spell "<r", the whole text cannot).
+    EXPECT_EQ(bytes.find(Text()), std::string::npos);
     CRzXMLDocument2w back;
     back.LoadEncrypted(W(file), kKey);
     EXPECT_EQ(N(back.GetSubset()), Text());
