@@ -151,6 +151,10 @@ public:
     CRzXMLData2w();
     explicit CRzXMLData2w(const wstring& text);
     CRzXMLData2w(const CRzXMLData2w& other);
+    // Moves hand over the store without copying it; the other store is left
+    // as a default-constructed one.
+    CRzXMLData2w(CRzXMLData2w&& other) noexcept;
+    CRzXMLData2w& operator=(CRzXMLData2w&& other) noexcept;
 
     virtual ~CRzXMLData2w();
     virtual CRzXMLData2w& operator=(const wstring& text);

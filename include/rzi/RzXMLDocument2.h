@@ -18,6 +18,10 @@ class RZXML2_API CRzXMLDocument2w : public CRzXMLNode2w {
 public:
     CRzXMLDocument2w();                                // a new empty document
     CRzXMLDocument2w(const CRzXMLDocument2w& other);   // deep copy, with the settings
+    // Moves hand over the node (or tree) without copying it; the other object
+    // is left as a default-constructed one.
+    CRzXMLDocument2w(CRzXMLDocument2w&& other) noexcept;
+    CRzXMLDocument2w& operator=(CRzXMLDocument2w&& other) noexcept;
     // A deep copy of node when it is a document; otherwise a new document
     // whose document element is a deep copy of node.
     CRzXMLDocument2w(const CRzXMLNode2w& node);

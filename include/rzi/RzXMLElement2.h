@@ -26,6 +26,10 @@ public:
     class attr_iterator;
 
     CRzXMLElement2w(const CRzXMLElement2w& other);
+    // Moves hand over the node (or tree) without copying it; the other object
+    // is left as a default-constructed one.
+    CRzXMLElement2w(CRzXMLElement2w&& other) noexcept;
+    CRzXMLElement2w& operator=(CRzXMLElement2w&& other) noexcept;
     // Over node's DOM node when it is an element, else bound to no node.
     CRzXMLElement2w(const CRzXMLNode2w& node);
     ~CRzXMLElement2w() override;
@@ -70,6 +74,10 @@ private:
 class RZXML2_API CRzXMLAttr2w : public CRzXMLNode2w {
 public:
     CRzXMLAttr2w(const CRzXMLAttr2w& other);
+    // Moves hand over the node (or tree) without copying it; the other object
+    // is left as a default-constructed one.
+    CRzXMLAttr2w(CRzXMLAttr2w&& other) noexcept;
+    CRzXMLAttr2w& operator=(CRzXMLAttr2w&& other) noexcept;
     // Over node's DOM node when it is an attribute, else bound to no node.
     CRzXMLAttr2w(const CRzXMLNode2w& node);
     CRzXMLAttr2w& operator=(const CRzXMLAttr2w& other);

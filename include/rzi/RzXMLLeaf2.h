@@ -15,6 +15,10 @@ class CRzXMLCommentImpl2w;
 class RZXML2_API CRzXMLPI2w : public CRzXMLNode2w {
 public:
     CRzXMLPI2w(const CRzXMLPI2w& other);
+    // Moves hand over the node (or tree) without copying it; the other object
+    // is left as a default-constructed one.
+    CRzXMLPI2w(CRzXMLPI2w&& other) noexcept;
+    CRzXMLPI2w& operator=(CRzXMLPI2w&& other) noexcept;
     CRzXMLPI2w(const CRzXMLNode2w& node);
     CRzXMLPI2w& operator=(const CRzXMLPI2w& other);
     ~CRzXMLPI2w() override;
@@ -30,6 +34,10 @@ class RZXML2_API CRzXMLCDATA2w : public CRzXMLNode2w {
 public:
     CRzXMLCDATA2w();
     CRzXMLCDATA2w(const CRzXMLCDATA2w& other);
+    // Moves hand over the node (or tree) without copying it; the other object
+    // is left as a default-constructed one.
+    CRzXMLCDATA2w(CRzXMLCDATA2w&& other) noexcept;
+    CRzXMLCDATA2w& operator=(CRzXMLCDATA2w&& other) noexcept;
     CRzXMLCDATA2w(const CRzXMLNode2w& node);
     CRzXMLCDATA2w& operator=(const CRzXMLCDATA2w& other);
     ~CRzXMLCDATA2w() override;
@@ -43,6 +51,10 @@ protected:
 class RZXML2_API CRzXMLComment2w : public CRzXMLNode2w {
 public:
     CRzXMLComment2w(const CRzXMLComment2w& other);
+    // Moves hand over the node (or tree) without copying it; the other object
+    // is left as a default-constructed one.
+    CRzXMLComment2w(CRzXMLComment2w&& other) noexcept;
+    CRzXMLComment2w& operator=(CRzXMLComment2w&& other) noexcept;
     CRzXMLComment2w(const CRzXMLNode2w& node);
     CRzXMLComment2w& operator=(const CRzXMLComment2w& other);
     ~CRzXMLComment2w() override;

@@ -43,6 +43,12 @@ public:
 
     CRzXMLNode2w(const CRzXMLNode2w& other);
     CRzXMLNode2w& operator=(const CRzXMLNode2w& other);
+    // Moves hand over the node without copying it; the other handle is left
+    // empty. A document reached through this type keeps its tree: moving
+    // from one refers to its node, and assigning to or from one copies, as
+    // the copy operations do (so that assignment may raise).
+    CRzXMLNode2w(CRzXMLNode2w&& other) noexcept;
+    CRzXMLNode2w& operator=(CRzXMLNode2w&& other);
 
     virtual ~CRzXMLNode2w();
     virtual wstring GetName() const;
@@ -88,6 +94,22 @@ protected:
     CRzXMLNode2w(CRzXMLNodeImpl2w* ownedImpl, AdoptImpl);
     // Deletes the present implementation object and takes ownedImpl.
     void ReplaceImpl(CRzXMLNodeImpl2w* ownedImpl);
+    // Exchanges the implementation objects of two handles.
+    void SwapImpl(CRzXMLNode2w& other) noexcept {
+        CRzXMLNodeImpl2w* mine = impl_;
+        impl_ = other.impl_;
+        other.impl_ = mine;
+    }
+    // Move assignment of any handle kind: self takes other's implementation
+    // object and other takes fresh's (a default-constructed handle's).
+    template <class Handle>
+    static Handle& MoveAssign(Handle& self, Handle& other, Handle&& fresh) noexcept {
+        if (&self != &other) {
+            self.SwapImpl(other);
+            other.SwapImpl(fresh);
+        }
+        return self;
+    }
 
     CRzXMLNodeImpl2w* impl_;
 

@@ -1,6 +1,7 @@
 // CRzXMLData2w: the public store handle. It owns one CRzXMLDataImpl2w and
 // forwards every operation to it.
 #include <memory>
+#include <utility>
 
 #include "frame/RzXMLImplUtils2w.h"
 #include "rzi/RzXMLData2.h"
@@ -10,6 +11,12 @@ namespace rzi {
 CRzXMLData2w::CRzXMLData2w() : impl_(std::make_unique<CRzXMLDataImpl2w>()) {}
 CRzXMLData2w::CRzXMLData2w(const wstring& text) : impl_(std::make_unique<CRzXMLDataImpl2w>(text)) {}
 CRzXMLData2w::CRzXMLData2w(const CRzXMLData2w& other) : impl_(std::make_unique<CRzXMLDataImpl2w>(*other.impl_)) {}
+CRzXMLData2w::CRzXMLData2w(CRzXMLData2w&& other) noexcept
+    : impl_(std::exchange(other.impl_, std::make_unique<CRzXMLDataImpl2w>())) {}
+CRzXMLData2w& CRzXMLData2w::operator=(CRzXMLData2w&& other) noexcept {
+    if (this != &other) impl_ = std::exchange(other.impl_, std::make_unique<CRzXMLDataImpl2w>());
+    return *this;
+}
 CRzXMLData2w::~CRzXMLData2w() = default;
 
 // Both assignments build the new implementation before giving up the old

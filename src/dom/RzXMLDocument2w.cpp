@@ -433,6 +433,9 @@ CRzXMLDocument2w::CRzXMLDocument2w(const CRzXMLDocumentImpl2w& impl)
 
 CRzXMLDocument2w::CRzXMLDocument2w(CRzXMLDocumentImpl2w* ownedImpl, AdoptImpl) : CRzXMLNode2w(ownedImpl, AdoptImpl{}) {}
 
+CRzXMLDocument2w::CRzXMLDocument2w(CRzXMLDocument2w&& other) noexcept : CRzXMLDocument2w() { SwapImpl(other); }
+CRzXMLDocument2w& CRzXMLDocument2w::operator=(CRzXMLDocument2w&& other) noexcept { return MoveAssign(*this, other, CRzXMLDocument2w()); }
+
 CRzXMLDocument2w& CRzXMLDocument2w::operator=(const CRzXMLDocument2w& other) {
     if (this != &other) ReplaceImpl(new CRzXMLDocumentImpl2w(other.DocImpl()));
     return *this;

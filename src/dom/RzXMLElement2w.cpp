@@ -101,6 +101,9 @@ CRzXMLElement2w::CRzXMLElement2w(const CRzXMLElementImpl2w& impl)
 
 CRzXMLElement2w::~CRzXMLElement2w() = default;
 
+CRzXMLElement2w::CRzXMLElement2w(CRzXMLElement2w&& other) noexcept : CRzXMLElement2w() { SwapImpl(other); }
+CRzXMLElement2w& CRzXMLElement2w::operator=(CRzXMLElement2w&& other) noexcept { return MoveAssign(*this, other, CRzXMLElement2w()); }
+
 CRzXMLElement2w& CRzXMLElement2w::operator=(const CRzXMLElement2w& other) {
     if (this != &other) ReplaceImpl(new CRzXMLElementImpl2w(other.impl_->GetDOMNode()));
     return *this;
@@ -370,6 +373,9 @@ CRzXMLAttr2w::CRzXMLAttr2w(const CRzXMLNode2w& node)
 CRzXMLAttr2w::CRzXMLAttr2w(const CRzXMLAttrImpl2w& impl) : CRzXMLNode2w(new CRzXMLAttrImpl2w(impl), AdoptImpl{}) {}
 
 CRzXMLAttr2w::~CRzXMLAttr2w() = default;
+
+CRzXMLAttr2w::CRzXMLAttr2w(CRzXMLAttr2w&& other) noexcept : CRzXMLAttr2w() { SwapImpl(other); }
+CRzXMLAttr2w& CRzXMLAttr2w::operator=(CRzXMLAttr2w&& other) noexcept { return MoveAssign(*this, other, CRzXMLAttr2w()); }
 
 CRzXMLAttr2w& CRzXMLAttr2w::operator=(const CRzXMLAttr2w& other) {
     if (this != &other) ReplaceImpl(new CRzXMLAttrImpl2w(other.impl_->GetDOMNode()));

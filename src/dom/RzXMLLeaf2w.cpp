@@ -16,6 +16,8 @@ namespace rzi {
         if (this != &other) ReplaceImpl(new Impl(other.GetImpl()->GetDOMNode()));                             \
         return *this;                                                                                         \
     }                                                                                                         \
+    Handle::Handle(Handle&& other) noexcept : Handle() { SwapImpl(other); }                                   \
+    Handle& Handle::operator=(Handle&& other) noexcept { return MoveAssign(*this, other, Handle()); }         \
     Handle::~Handle() = default;
 
 RZ_DEFINE_LEAF_HANDLE(CRzXMLPI2w, CRzXMLPIImpl2w)

@@ -244,6 +244,21 @@ CRzXMLNode2w::CRzXMLNode2w(const CRzXMLNode2w& other) : impl_(new CRzXMLNodeImpl
 
 CRzXMLNode2w::CRzXMLNode2w(CRzXMLNodeImpl2w* ownedImpl, AdoptImpl) : impl_(ownedImpl) {}
 
+namespace {
+// A document's implementation owns its tree, which never moves into a plain
+// node handle.
+bool HoldsTree(const CRzXMLNodeImpl2w* impl) { return dynamic_cast<const CRzXMLDocumentImpl2w*>(impl) != nullptr; }
+}  // namespace
+
+CRzXMLNode2w::CRzXMLNode2w(CRzXMLNode2w&& other) noexcept
+    : impl_(HoldsTree(other.impl_) ? new CRzXMLNodeImpl2w(other.impl_->GetDOMNode())
+                                   : std::exchange(other.impl_, new CRzXMLNodeImpl2w())) {}
+
+CRzXMLNode2w& CRzXMLNode2w::operator=(CRzXMLNode2w&& other) {
+    if (HoldsTree(impl_) || HoldsTree(other.impl_)) return *this = static_cast<const CRzXMLNode2w&>(other);
+    return MoveAssign(*this, other, CRzXMLNode2w());
+}
+
 // A document object owns a tree of its own whatever handle type it is
 // assigned through: it takes a copy, as the document's converting constructor
 // does, instead of a reference into another tree.

@@ -1,5 +1,10 @@
 // Documents: value semantics, settings, creation, the document element,
 // Normalize and the UTF-8 subsets.
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
 #include "dom_test_support.h"
 
 namespace domtest {
@@ -44,6 +49,58 @@ TEST_F(DocumentTest, CopiesAreDeepAndKeepTheSettings) {
     CRzXMLDocument2w& self = doc;
     doc = self;
     EXPECT_EQ(Text(), "<r/>");
+}
+
+static_assert(std::is_nothrow_move_constructible_v<CRzXMLDocument2w> &&
+              std::is_nothrow_move_assignable_v<CRzXMLDocument2w>);
+static_assert(std::is_nothrow_move_constructible_v<CRzXMLElement2w> &&
+              std::is_nothrow_move_constructible_v<CRzXMLNode2w>);
+
+TEST_F(DocumentTest, MovesHandOverTheTreeAndLeaveAnEmptyDocument) {
+    Load(u"<r><a/></r>");
+    const CRzXMLElement2w root = Root();
+    CRzXMLDocument2w moved(std::move(doc));
+    // The same nodes: no copy was made.
+    EXPECT_TRUE(moved.GetDocumentElement() == root);
+    EXPECT_TRUE(doc.GetDocumentElement() == nullptr);
+    EXPECT_EQ(Text(), "");
+    doc.LoadXML(W(u"<again/>"));  // the moved-from document is usable
+    EXPECT_EQ(Text(), "<again/>");
+    doc = std::move(moved);
+    EXPECT_TRUE(doc.GetDocumentElement() == root);
+    EXPECT_EQ(N(moved.GetSubset()), "");
+    // Through the node type a document keeps its tree.
+    CRzXMLNode2w fromDocument(std::move(static_cast<CRzXMLNode2w&>(doc)));
+    EXPECT_EQ(Text(), "<r><a/></r>");
+    EXPECT_TRUE(fromDocument.GetFirstChild() == root);
+    static_cast<CRzXMLNode2w&>(moved) = std::move(static_cast<CRzXMLNode2w&>(doc));
+    EXPECT_EQ(N(moved.GetSubset()), "<r><a/></r>");
+    EXPECT_TRUE(moved.GetDocumentElement() != root);  // a copy
+    EXPECT_EQ(Text(), "<r><a/></r>");
+}
+
+TEST_F(DocumentTest, AVectorOfDocumentsGrowsWithoutCopyingThem) {
+    std::vector<CRzXMLDocument2w> documents;
+    std::vector<CRzXMLElement2w> roots;
+    for (int i = 0; i < 40; ++i) {
+        CRzXMLDocument2w one;
+        one.LoadXML(W("<d n='" + std::to_string(i) + "'/>"));
+        roots.push_back(one.GetDocumentElement());
+        documents.push_back(std::move(one));
+    }
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+        EXPECT_TRUE(documents[i].GetDocumentElement() == roots[i]) << i;
+    }
+}
+
+TEST_F(DocumentTest, MovedFromHandlesAreUnbound) {
+    Load(u"<r a='1'/>");
+    CRzXMLElement2w root = Root();
+    CRzXMLElement2w taken(std::move(root));
+    EXPECT_EQ(N(taken.GetAttribute(W(u"a"))), "1");
+    EXPECT_TRUE(RaisesNotInitialized([&] { root.GetAttribute(W(u"a")); }, "CRzXMLElementImpl2w::GetAttribute()"));
+    root = std::move(taken);
+    EXPECT_EQ(N(root.GetAttribute(W(u"a"))), "1");
 }
 
 TEST_F(DocumentTest, CopiesKeepTheSchemaLocations) {
