@@ -32,10 +32,13 @@ public:
     virtual CRzXMLComment2w CreateComment(const wstring& text);
     virtual CRzXMLCDATA2w CreateCDATA(const wstring& text);
     virtual CRzXMLPI2w CreatePI(const wstring& target, const wstring& data);
+    // Refused with 1009: nesting deeper than 10,000 levels, entity expansion past its bounds, the other parse limits.
     virtual void Load(const wstring& location);
+    // No external DTD, schema hints ignored (SetExternalSchemaLocation loads yours); nesting capped, expansion bounded.
     virtual void LoadXML(const wstring& text);
     virtual void SetExternalSchemaLocation(const wstring& location);
     virtual void SetExternalNoNamespaceSchemaLocation(const wstring& location);
+    // Schema hints ignored (SetExternalSchemaLocation loads yours), no external DTD; nesting capped, expansion bounded.
     virtual void Validate() const;
     virtual void WriteToFile(const std::string& fileName, long overwrite) const;
     virtual void Normalize();

@@ -92,7 +92,8 @@ TEST(Assignment, BetweenImplementationsNeedsARoot) {
     EXPECT_EQ(N(target.GetPath()), "/s");
     target.AddChildNode(W(u"y"), W(u""));
     EXPECT_EQ(Text(source), "<s><x/></s>");
-    target = target;
+    const auto& self = target;
+    target = self;
     EXPECT_EQ(Text(target), "<s><x/><y/></s>");
 }
 

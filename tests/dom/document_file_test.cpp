@@ -19,7 +19,9 @@ class FileTest : public DomTest {
 protected:
     void SetUp() override { Load(u"<r a='\u00e9 &amp; &quot;'>\n  <b>x &lt; y</b><!--c--><?pi d?>\U0001F600</r>"); }
 
-    // Both write operations, which behave alike on this platform.
+    // Both write operations, which behave alike on this platform. (Loops
+    // name the pair's parts as variables, not structured bindings, which
+    // lambdas cannot capture in C++17.)
     using Writer = std::function<void(const CRzXMLDocument2w&, const std::string&, long)>;
     static std::vector<std::pair<const char*, Writer>> Writers() {
         return {{"WriteToFile", [](const CRzXMLDocument2w& d, const std::string& f, long o) { d.WriteToFile(f, o); }},
@@ -31,7 +33,9 @@ protected:
 };
 
 TEST_F(FileTest, FileHoldsTheDeclarationAndTheCompactTextInUtf8) {
-    for (const auto& [name, write] : Writers()) {
+    for (const auto& entry : Writers()) {
+        const char* const name = entry.first;
+        const Writer& write = entry.second;
         const std::string file = dir.Path(std::string(name) + ".xml");
         write(doc, file, 0);
         EXPECT_EQ(ReadBytes(file), kDeclaration + doc.GetUTF8Subset()) << name;
@@ -39,7 +43,9 @@ TEST_F(FileTest, FileHoldsTheDeclarationAndTheCompactTextInUtf8) {
 }
 
 TEST_F(FileTest, WrittenFileLoadsBackToAnEqualTree) {
-    for (const auto& [name, write] : Writers()) {
+    for (const auto& entry : Writers()) {
+        const char* const name = entry.first;
+        const Writer& write = entry.second;
         const std::string file = dir.Path(std::string(name) + ".xml");
         write(doc, file, 1);
         CRzXMLDocument2w back;
@@ -53,7 +59,9 @@ TEST_F(FileTest, WrittenFileLoadsBackToAnEqualTree) {
 }
 
 TEST_F(FileTest, OverwriteRules) {
-    for (const auto& [name, write] : Writers()) {
+    for (const auto& entry : Writers()) {
+        const char* const name = entry.first;
+        const Writer& write = entry.second;
         const std::string file = dir.Path(std::string(name) + ".xml");
         WriteBytes(file, "old contents");
         EXPECT_TRUE(RaisesXML([&] { write(doc, file, 0); }, kErrorFileExists, kWriteContext, "File already exists")) << name;
@@ -92,7 +100,9 @@ TEST_F(FileTest, WritingThroughASymbolicLinkReplacesItsTarget) {
 // exists is refused.
 TEST_F(FileTest, TargetsThatAreNotPlainFilesAreWrittenInPlace) {
     const std::string expected = kDeclaration + doc.GetUTF8Subset();
-    for (const auto& [name, write] : Writers()) {
+    for (const auto& entry : Writers()) {
+        const char* const name = entry.first;
+        const Writer& write = entry.second;
         const std::string base = dir.Path(name);
         WriteBytes(base + ".one", "old contents, longer than the new");
         ASSERT_EQ(::link((base + ".one").c_str(), (base + ".two").c_str()), 0);
@@ -128,7 +138,9 @@ TEST_F(FileTest, TargetsThatAreNotPlainFilesAreWrittenInPlace) {
 TEST_F(FileTest, ADocumentWithADoctypeLeavesTheFileIntact) {
     CRzXMLDocument2w withDoctype;
     withDoctype.LoadXML(W(u"<!DOCTYPE r [<!ELEMENT r ANY>]><r/>"));
-    for (const auto& [name, write] : Writers()) {
+    for (const auto& entry : Writers()) {
+        const char* const name = entry.first;
+        const Writer& write = entry.second;
         const std::string file = dir.Path(std::string(name) + ".xml");
         WriteBytes(file, "old contents");
         EXPECT_TRUE(RaisesXML([&] { write(withDoctype, file, 1); }, kErrorInvalidNode, "CRzXMLDataImpl::BuildXMLString()",
@@ -177,7 +189,9 @@ TEST_F(FileTest, UnwritableTextLeavesTheFileAsItWas) {
     WriteBytes(file, "old contents");
     ASSERT_EQ(::link(file.c_str(), dir.Path("second.xml").c_str()), 0);
     for (const std::string& name : {file, dir.Path("second.xml")}) {
-        for (const auto& [kind, write] : Writers()) {
+        for (const auto& entry : Writers()) {
+            const char* const kind = entry.first;
+            const Writer& write = entry.second;
             EXPECT_TRUE(RaisesXML([&] { write(bad, name, 1); }, kErrorUnwritableText, "CRzXMLDataImpl::BuildXMLString()",
                                   message))
                 << kind;
@@ -188,7 +202,9 @@ TEST_F(FileTest, UnwritableTextLeavesTheFileAsItWas) {
 }
 
 TEST_F(FileTest, UnwritableTargetsRaise1016) {
-    for (const auto& [name, write] : Writers()) {
+    for (const auto& entry : Writers()) {
+        const char* const name = entry.first;
+        const Writer& write = entry.second;
         EXPECT_TRUE(RaisesXML([&] { write(doc, dir.Path("no/such/folder.xml"), 1); }, kErrorFileOpen, kWriteContext,
                               "Failed to open file"))
             << name;
