@@ -18,6 +18,7 @@
 
 #include "dom/RzTreeCopy.h"
 #include "dom/RzXMLDomImpl.h"
+#include "dom/RzXPath.h"
 #include "frame/RzErrorCodes.h"
 #include "frame/RzErrorGuard.h"
 #include "frame/RzXMLCh.h"
@@ -136,6 +137,7 @@ DOMNode* NextOutside(DOMNode* node, const DOMNode* root) {
 // envelope adopted with one could not be written at all; once the type is
 // gone, nothing could resolve the references any more.
 void DetachFromDocumentType(DOMDocument* doc) {
+    if (!doc->getDoctype()) return;  // references need declarations
     bool expanded = false;
     DOMNode* node = doc->getFirstChild();
     while (node) {
@@ -155,7 +157,7 @@ void DetachFromDocumentType(DOMDocument* doc) {
         expanded = true;
     }
     if (expanded) rzxml_private::NormalizeTree(doc);
-    if (DOMNode* type = doc->getDoctype()) doc->removeChild(type);
+    doc->removeChild(doc->getDoctype());
 }
 
 std::unique_ptr<CRzXMLElement2w> HandleFor(DOMNode* node) {
@@ -205,8 +207,19 @@ struct CRzXMLMsgImpl2::Steps {
     static constexpr BlockField kMessageId{&CRzXMLMsgImpl2::messageElement_, &EnvelopeNames::identity,
                                            &EnvelopeNames::messageId};
 
+    // The nodes path selects on the message document (firstOnly: the first
+    // one), with the errors of SelectNodes; no handles are made, since the
+    // block lookups run on every rescan and field access.
+    static void Select(const CRzXMLMsgImpl2& m, const wstring& path, bool firstOnly, std::vector<DOMNode*>& out) {
+        rzxml_private::RunGuarded(rzxml_private::kSelectContext, rzxml_private::kNodePolicy, [&] {
+            rzxml_private::SelectNodesFromDOM(DomOf(*m.document_), path, firstOnly, out);
+        });
+    }
+
     static DOMNode* Lookup(const CRzXMLMsgImpl2& m, const wstring& path) {
-        return HandleAccess::Node(m.document_->SelectSingleNode(path));
+        std::vector<DOMNode*> found;
+        Select(m, path, true, found);
+        return found.empty() ? nullptr : found.front();
     }
 
     static DOMElement* Envelope(const CRzXMLMsgImpl2& m) { return DomOf(*m.document_)->getDocumentElement(); }
@@ -279,8 +292,10 @@ struct CRzXMLMsgImpl2::Steps {
     // document order over all bodies: the payload path's first match.
     static DOMNode* FindPayload(const CRzXMLMsgImpl2& m) {
         DOMNode* payload = nullptr;
-        for (const CRzXMLNode2w& body : m.document_->SelectNodes(Paths().body)) {
-            DOMNode* child = CRzXMLImplUtils2w::GetFirstChildElement(HandleAccess::Node(body));
+        std::vector<DOMNode*> bodies;
+        Select(m, Paths().body, false, bodies);
+        for (const DOMNode* body : bodies) {
+            DOMNode* child = CRzXMLImplUtils2w::GetFirstChildElement(body);
             while (child && NameIs(child, Names().fault)) child = CRzXMLImplUtils2w::GetNextElementSibling(child);
             if (child &&
                 (!payload || (payload->compareDocumentPosition(child) & DOMNode::DOCUMENT_POSITION_PRECEDING))) {
