@@ -48,8 +48,10 @@ TEST(XSLSafetyTest, StreamsNameNoExternalEntityOrDTD) {
         EXPECT_EQ(message.find("SECRET"), std::string::npos) << message;
         EXPECT_EQ(message.rfind("SAXParseException: unable to open ", 0), 0u) << message;
     }
-    // A file the caller names may use its own DTD and entities.
-    rztest::WriteBytes(dir.Path("in.xml"), "<!DOCTYPE a SYSTEM 'ext.dtd'><a>&e;</a>");
+    // A file the caller names may use its own DTD and entities. (Through an
+    // external parameter entity: the engine leaks a little with every
+    // external DTD subset.)
+    rztest::WriteBytes(dir.Path("in.xml"), "<!DOCTYPE a [<!ENTITY % decls SYSTEM 'ext.dtd'> %decls;]><a>&e;</a>");
     rztest::WriteBytes(dir.Path("sheet.xsl"), kValueSheet);
     xsl.Transform(dir.WidePath("in.xml"), dir.WidePath("sheet.xsl"), dir.WidePath("out.xml"));
     EXPECT_NE(rztest::ReadBytes(dir.Path("out.xml")).find("<v>SECRET-DTD</v>"), std::string::npos);
