@@ -159,8 +159,10 @@ void NormalizeTree(DOMNode* node) {
                 for (XMLSize_t i = 0, count = attributes->getLength(); i < count; ++i) attributes->item(i)->normalize();
             }
         }
-        // Merges each run of text children into its first node and drops
-        // empty text nodes.
+        // Merges each run of text children into its first node, as the
+        // engine does. The merged nodes are not released: they stay owned by
+        // the document, so that handles to them never come to denote nodes
+        // made later in their memory.
         if (current->getNodeType() != DOMNode::ENTITY_REFERENCE_NODE) {
             DOMNode* child = current->getFirstChild();
             while (child) {
@@ -171,17 +173,19 @@ void NormalizeTree(DOMNode* node) {
                         text->appendData(next->getNodeValue());
                         DOMNode* merged = next;
                         next = next->getNextSibling();
-                        current->removeChild(merged)->release();
+                        current->removeChild(merged);
                     }
-                    if (text->getLength() == 0) current->removeChild(text)->release();
                 }
                 child = next;
             }
         }
         // The next node in document order below top, not entering entity
         // references.
-        DOMNode* following = current->getNodeType() == DOMNode::ENTITY_REFERENCE_NODE ? nullptr : current->getFirstChild();
-        for (DOMNode* up = current; !following && up != top; up = up->getParentNode()) following = up->getNextSibling();
+        DOMNode* following =
+            current->getNodeType() == DOMNode::ENTITY_REFERENCE_NODE ? nullptr : current->getFirstChild();
+        for (DOMNode* up = current; !following && up != top; up = up->getParentNode()) {
+            following = up->getNextSibling();
+        }
         current = following;
     }
 }

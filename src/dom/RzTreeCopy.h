@@ -27,9 +27,9 @@ xercesc::DOMNode* CopyNode(xercesc::DOMDocument* target, const xercesc::DOMNode*
 // version, encoding and standalone setting. The caller releases it.
 xercesc::DOMDocument* CopyDocument(const xercesc::DOMDocument* source);
 
-// What DOMNode::normalize does (adjacent text nodes merged, empty ones
-// removed, attribute values normalised), at any depth. Entity references
-// are left as they are: their content belongs to the declaration.
+// What DOMNode::normalize does in the engine (adjacent text nodes merged,
+// attribute values normalised), at any depth. Entity references are left as
+// they are: their content belongs to the declaration.
 void NormalizeTree(xercesc::DOMNode* node);
 
 // Operations that go through an engine recursing once per level (XPath

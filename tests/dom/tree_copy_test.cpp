@@ -151,10 +151,14 @@ TEST(TreeCopy, NormalizeMergesTextAtAnyDepth) {
     pieces.LoadXML(W(u"<p>a<q/>  </p>"));
     const CRzXMLNode2w a = pieces.GetDocumentElement().GetFirstChild();
     const CRzXMLNode2w blanks = pieces.GetDocumentElement().GetLastChild();
-    for (const CRzXMLNode2w& text : {a, a, blanks, a}) bottom.AppendChild(text);
+    std::vector<CRzXMLNode2w> appended;
+    for (const CRzXMLNode2w& text : {a, a, blanks, a}) appended.push_back(bottom.AppendChild(text));
     doc.Normalize();
     const CRzXMLNode2w merged = bottom.GetLastChild();
     EXPECT_EQ(N(merged.GetValue()), "aa  a");
+    // The merged-away nodes stay the document's: their handles still work.
+    EXPECT_TRUE(appended[1].GetParent() == 0);
+    EXPECT_EQ(N(appended[1].GetValue()), "a");
     EXPECT_EQ(merged.GetPreviousSibling().GetNodeType(), 8);
     EXPECT_EQ(N(doc.GetSubset()).size(), kDeep * 7 + 13 + 5);
 }
