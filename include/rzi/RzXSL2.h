@@ -22,6 +22,7 @@
 #include <istream>
 #include <memory>
 #include <ostream>
+#include <string>
 
 #include "rzi/RzXMLData2.h"
 #include "rzi/RzXMLDocument2.h"
@@ -64,6 +65,53 @@ public:
     // A top-level parameter for every later transformation. The value is an
     // XPath expression: a string value carries its own quotes ('abc').
     void SetStyleSheetParam(const wstring& name, const wstring& value);
+
+private:
+    std::unique_ptr<CRzXSLImpl2w> impl_;
+};
+
+}  // namespace rzi
+
+namespace rzi {
+
+class CRzXMLData2;
+class CRzXMLDocument2;
+class CRzXMLNode2;
+
+// CRzXSL2: the narrow (UTF-8) transformer. It owns a transformer
+// implementation directly (a sibling of CRzXSL2w) and takes the narrow
+// documents, stores and nodes; names of sources, stylesheets and result
+// files are UTF-8.
+class RZXML2_API CRzXSL2 {
+public:
+    CRzXSL2();
+    CRzXSL2(const CRzXSL2& other);
+    // As the wide transformer: this transformer becomes a copy of other.
+    CRzXSL2& operator=(const CRzXSL2& other);
+    virtual ~CRzXSL2();
+
+    void Transform(CRzXMLData2& source, CRzXMLData2& styleSheet, CRzXMLData2& result);
+    void Transform(CRzXMLDocument2& source, CRzXMLDocument2& styleSheet, CRzXMLDocument2& result);
+    void Transform(std::istream& source, std::istream& styleSheet, std::ostream& result);
+    void Transform(std::istream& source, std::ostream& result);
+    void Transform(const std::string& sourceId, const std::string& styleSheetId, const std::string& resultFile);
+    void Transform(const std::string& sourceId, const std::string& resultFile);
+    // The stylesheet document is copied first, so it is not normalised.
+    void Transform(const CRzXMLNode2& source, const CRzXMLDocument2& styleSheet, std::ostream& result);
+    void Transform(const CRzXMLNode2& source, std::ostream& result);
+
+    void RegisterCompiledStyleSheet(const CRzXMLData2& styleSheet, unsigned long& handle);
+    void RegisterCompiledStyleSheet(const CRzXMLDocument2& styleSheet, unsigned long& handle);
+    void RegisterCompiledStyleSheet(const std::istream& styleSheet, unsigned long& handle);
+    void RegisterCompiledStyleSheet(const std::string& styleSheetId, unsigned long& handle);
+    void UnregisterCompiledStyleSheet(unsigned long handle);
+    void Transform(const std::string& sourceId, const std::string& resultFile, unsigned long handle);
+    void Transform(const CRzXMLData2& source, CRzXMLData2& result, unsigned long handle);
+    void Transform(CRzXMLDocument2& source, CRzXMLDocument2& result, unsigned long handle);
+    void Transform(const std::istream& source, std::ostream& result, unsigned long handle);
+    void Transform(const CRzXMLNode2& source, std::ostream& result, unsigned long handle);
+
+    void SetStyleSheetParam(const std::string& name, const std::string& value);
 
 private:
     std::unique_ptr<CRzXSLImpl2w> impl_;

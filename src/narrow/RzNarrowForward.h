@@ -99,6 +99,11 @@ struct NarrowAccess {
         return new N(new W(wide), typename N::AdoptWide{});
     }
 
+    // store's implementation becomes a copy of source's.
+    static void CopyInto(rzi::CRzXMLData2& store, const rzi::CRzXMLDataImpl2w& source) {
+        store.impl_ = std::make_unique<rzi::CRzXMLDataImpl2w>(source);
+    }
+
     // this = other through the wide class's conversion from a node handle:
     // the wide typed conversion runs unguarded (an unbound source raises the
     // wide code 8), and on failure this keeps its wide object.
@@ -164,8 +169,37 @@ struct TextOut {
     void Commit() { narrow = ToUTF8(wide); }
 };
 
+// Marks a narrow store handed to a wide operation that takes a wide store
+// facade: the operation works on a copy, and a store it may change
+// receives the copy's tree back once it succeeded.
+template <class S>
+struct AsWideStoreArg {
+    S& store;
+};
+template <class S>
+AsWideStoreArg<S> AsWideStore(S& store) {
+    return AsWideStoreArg<S>{store};
+}
+
+template <class S>
+struct StoreCopy {
+    static constexpr bool kOut = !std::is_const_v<S>;
+    S& narrow;
+    std::unique_ptr<rzi::CRzXMLData2w> wide;  // on the heap: the adapter moves without copying the tree
+    explicit StoreCopy(S& store) : narrow(store), wide(std::make_unique<rzi::CRzXMLData2w>()) {
+        const rzi::CRzXMLDataImpl2w& source = NarrowAccess::Wide(store);
+        if (source.HasRoot()) *wide->GetCRzXMLData2wImpl() = source;  // a store without root stays empty
+    }
+    rzi::CRzXMLData2w& Get() { return *wide; }
+    void Commit() {
+        if constexpr (kOut) NarrowAccess::CopyInto(narrow, *wide->GetCRzXMLData2wImpl());
+    }
+};
+
 template <class T> struct IsKept : std::false_type {};
 template <class T> struct IsKept<Kept<T>> : std::true_type {};
+template <class T> struct IsWideStoreArg : std::false_type {};
+template <class S> struct IsWideStoreArg<AsWideStoreArg<S>> : std::true_type {};
 
 template <class T>
 auto Adapt(T& arg) {
@@ -174,6 +208,8 @@ auto Adapt(T& arg) {
         return TextIn{ToWide(arg)};
     } else if constexpr (std::is_same_v<T, std::string>) {
         return TextOut{arg, arg.empty() ? wstring() : ToWide(arg)};
+    } else if constexpr (IsWideStoreArg<D>::value) {
+        return StoreCopy<std::remove_reference_t<decltype(arg.store)>>(arg.store);
     } else if constexpr (IsKept<D>::value) {
         return PassRef<std::remove_reference_t<decltype(arg.value)>>{arg.value};
     } else if constexpr (HasWideTwin<D>::value) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ struct WideEdition {
     using Attr = rzi::CRzXMLAttr2w;
     using Data = rzi::CRzXMLData2w;
     using Msg = rzi::CRzXMLMsg2w;
+    using XSL = rzi::CRzXSL2w;
     using Error = rzi::CRzXMLException2w;
     using Text = wstring;
     static Text T(const std::string& utf8) { return rzi::MakeWStringFromUTF8(utf8); }
@@ -44,6 +46,7 @@ struct NarrowEdition {
     using Attr = rzi::CRzXMLAttr2;
     using Data = rzi::CRzXMLData2;
     using Msg = rzi::CRzXMLMsg2;
+    using XSL = rzi::CRzXSL2;
     using Error = rzi::CRzXMLException2;
     using Text = std::string;
     static Text T(const std::string& utf8) { return utf8; }
@@ -87,6 +90,21 @@ template <class E, class N>
 typename E::Text Number(const E& /*edition*/, N value) {
     return E::T(std::to_string(value));
 }
+
+// Copies the root's attribute é into a new element 中 and appends the parameter p.
+const std::string kSheet =
+    "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+    "<xsl:param name=\"p\" select=\"'none'\"/>"
+    "<xsl:template match=\"/\"><" + kZhong + "><xsl:value-of select=\"concat(/r/@" + kE +
+    ", $p, /r/a)\"/></" + kZhong + "></xsl:template></xsl:stylesheet>";
+
+// The result of kSheet without the parameter, and the declaration of stream output.
+const std::string kTransformed = "<" + kZhong + ">" + kZhong + "none" + kE + kZhong + kEmoji + "</" + kZhong + ">";
+const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+// A stylesheet whose expression does not compile.
+const std::string kBrokenSheet =
+    "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+    "<xsl:template match=\"/\"><xsl:value-of select=\"" + kE + "[[\"/></xsl:template></xsl:stylesheet>";
 
 const std::string kEmojiNamed = "<" + kE + ">" + kEmoji + "</" + kE + ">";
 
@@ -576,6 +594,71 @@ std::vector<Case> Cases() {
                  return msg.GetMessageId();
              },
              Code(kErrorParse)),
+        // ---- transformations
+        Both("TransformDocuments",
+             [](auto& e) {
+                 typename std::decay_t<decltype(e)>::XSL xsl;
+                 typename std::decay_t<decltype(e)>::Doc sheet, result;
+                 sheet.LoadXML(e.T(kSheet));
+                 xsl.SetStyleSheetParam(e.T("p"), e.T("'" + kEmoji + "'"));
+                 xsl.Transform(e.doc, sheet, result);
+                 unsigned long handle = 0;
+                 xsl.RegisterCompiledStyleSheet(sheet, handle);
+                 typename std::decay_t<decltype(e)>::Doc again;
+                 xsl.Transform(e.doc, again, handle);
+                 xsl.UnregisterCompiledStyleSheet(handle);
+                 return result.GetSubset() + again.GetSubset();
+             },
+             Value("<" + kZhong + ">" + kZhong + kEmoji + kE + kZhong + kEmoji + "</" + kZhong + "><" + kZhong + ">" +
+                   kZhong + kEmoji + kE + kZhong + kEmoji + "</" + kZhong + ">")),
+        Both("TransformStores",
+             [](auto& e) {
+                 typename std::decay_t<decltype(e)>::XSL xsl;
+                 typename std::decay_t<decltype(e)>::Data sheet(e.T(kSheet)), result, again;
+                 xsl.Transform(e.data, sheet, result);
+                 unsigned long handle = 0;
+                 xsl.RegisterCompiledStyleSheet(sheet, handle);
+                 xsl.Transform(e.data, again, handle);
+                 typename std::decay_t<decltype(e)>::Text first, second;
+                 result.GetSubset(first, e.T(""));
+                 again.GetSubset(second, e.T(""));
+                 return first + second;
+             },
+             Value(kTransformed + kTransformed)),
+        Both("TransformNodeAndStreams",
+             [](auto& e) {
+                 typename std::decay_t<decltype(e)>::XSL xsl;
+                 typename std::decay_t<decltype(e)>::Doc sheet;
+                 sheet.LoadXML(e.T(kSheet));
+                 std::ostringstream fromNode, fromStreams, registered;
+                 xsl.Transform(e.doc, sheet, fromNode);
+                 std::istringstream source(kXml), sheetText(kSheet);
+                 xsl.Transform(source, sheetText, fromStreams);
+                 unsigned long handle = 0;
+                 std::istringstream sheetAgain(kSheet);
+                 xsl.RegisterCompiledStyleSheet(sheetAgain, handle);
+                 std::istringstream sourceAgain(kXml);
+                 xsl.Transform(sourceAgain, registered, handle);
+                 return e.T(fromNode.str() + fromStreams.str() + registered.str());
+             },
+             Value(kDeclaration + kTransformed + kDeclaration + kTransformed + kDeclaration + kTransformed)),
+        Both("TransformBadStyleSheet",
+             [](auto& e) {
+                 typename std::decay_t<decltype(e)>::XSL xsl;
+                 typename std::decay_t<decltype(e)>::Doc sheet, result;
+                 sheet.LoadXML(e.T(kBrokenSheet));
+                 xsl.Transform(e.doc, sheet, result);
+                 return result.GetSubset();
+             },
+             Code(kErrorInvalidNode)),
+        Both("TransformUnknownHandle",
+             [](auto& e) {
+                 typename std::decay_t<decltype(e)>::XSL xsl;
+                 typename std::decay_t<decltype(e)>::Doc result;
+                 xsl.Transform(e.doc, result, 12345UL);
+                 return result.GetSubset();
+             },
+             Code(kErrorStyleSheet)),
     };
     return cases;
 }

@@ -12,6 +12,7 @@
 
 #include "rzi/RzXML2.h"
 #include "rzi/RzXMLMsg2.h"
+#include "rzi/RzXSL2.h"
 #include "support/test_support.h"
 
 namespace narrowtest {
