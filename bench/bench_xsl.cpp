@@ -94,72 +94,89 @@ struct RawProcessor {
     std::ostringstream warnings;
 };
 
-void Raw_StreamToStream(benchmark::State& state) {
-    RawProcessor raw;
+// Runs transform(in, out) on the orders of the state's size, stream to stream.
+template <class F>
+void StreamLoop(benchmark::State& state, F&& transform) {
     const std::string& source = Orders(state.range(0));
     for (auto _ : state) {
-        std::istringstream in(source), sheet(kSummarySheet);
+        std::istringstream in(source);
         std::ostringstream out;
-        if (raw.transformer.transform(xalanc::XSLTInputSource(in), xalanc::XSLTInputSource(sheet),
-                                      xalanc::XSLTResultTarget(out)) != 0) {
-            state.SkipWithError(raw.transformer.getLastError());
-        }
+        transform(in, out);
         benchmark::DoNotOptimize(out.str().size());
     }
     SetThroughput(state);
 }
 
-void Raw_CompiledStream(benchmark::State& state) {
-    RawProcessor raw;
+// Runs transform(source, result) from the parsed orders into a new result
+// document each time.
+template <class F>
+void DocumentLoop(benchmark::State& state, F&& transform) {
+    CRzXMLDocument2w source;
+    source.LoadXML(rzi::MakeWStringFromUTF8(Orders(state.range(0))));
+    for (auto _ : state) {
+        CRzXMLDocument2w result;
+        transform(source, result);
+        benchmark::DoNotOptimize(result.HasChildNodes());
+    }
+    SetThroughput(state);
+}
+
+CRzXMLDocument2w SummarySheet() {
+    CRzXMLDocument2w sheet;
+    sheet.LoadXML(rzi::MakeWStringFromUTF8(kSummarySheet));
+    return sheet;
+}
+
+void Check(benchmark::State& state, const RawProcessor& raw, int status) {
+    if (status != 0) state.SkipWithError(raw.transformer.getLastError());
+}
+
+const xalanc::XalanCompiledStylesheet* Compile(RawProcessor& raw) {
     std::istringstream sheet(kSummarySheet);
     const xalanc::XalanCompiledStylesheet* compiled = nullptr;
     raw.transformer.compileStylesheet(xalanc::XSLTInputSource(sheet), compiled);
-    const std::string& source = Orders(state.range(0));
-    for (auto _ : state) {
-        std::istringstream in(source);
-        std::ostringstream out;
-        if (raw.transformer.transform(xalanc::XSLTInputSource(in), compiled, xalanc::XSLTResultTarget(out)) != 0) {
-            state.SkipWithError(raw.transformer.getLastError());
-        }
-        benchmark::DoNotOptimize(out.str().size());
-    }
-    SetThroughput(state);
+    return compiled;
+}
+
+void Raw_StreamToStream(benchmark::State& state) {
+    RawProcessor raw;
+    StreamLoop(state, [&](std::istream& in, std::ostream& out) {
+        std::istringstream sheet(kSummarySheet);
+        Check(state, raw,
+              raw.transformer.transform(xalanc::XSLTInputSource(in), xalanc::XSLTInputSource(sheet),
+                                        xalanc::XSLTResultTarget(out)));
+    });
+}
+
+void Raw_CompiledStream(benchmark::State& state) {
+    RawProcessor raw;
+    const xalanc::XalanCompiledStylesheet* compiled = Compile(raw);
+    StreamLoop(state, [&](std::istream& in, std::ostream& out) {
+        Check(state, raw, raw.transformer.transform(xalanc::XSLTInputSource(in), compiled, xalanc::XSLTResultTarget(out)));
+    });
 }
 
 // A parsed DOM wrapped for the processor, the result built into a DOM.
 void Raw_WrappedDOM(benchmark::State& state) {
     RawProcessor raw;
-    std::istringstream sheet(kSummarySheet);
-    const xalanc::XalanCompiledStylesheet* compiled = nullptr;
-    raw.transformer.compileStylesheet(xalanc::XSLTInputSource(sheet), compiled);
-    CRzXMLDocument2w source;
-    source.LoadXML(rzi::MakeWStringFromUTF8(Orders(state.range(0))));
-    const xercesc::DOMDocument* dom = rzxml_private::HandleAccess::DocumentImpl(source).GetDOMDocument();
+    const xalanc::XalanCompiledStylesheet* compiled = Compile(raw);
     xalanc::XercesParserLiaison liaison;
     xalanc::XercesDOMSupport domSupport(liaison);
-    for (auto _ : state) {
-        CRzXMLDocument2w result;
-        xercesc::DOMDocument* resultDOM = rzxml_private::HandleAccess::DocumentImpl(result).GetDOMDocument();
-        const xalanc::XercesDOMWrapperParsedSource parsed(dom, liaison, domSupport);
-        xalanc::FormatterToXercesDOM formatter(resultDOM, static_cast<xercesc::DOMElement*>(nullptr));
-        if (raw.transformer.transform(parsed, compiled, xalanc::XSLTResultTarget(formatter)) != 0) {
-            state.SkipWithError(raw.transformer.getLastError());
-        }
-        benchmark::DoNotOptimize(resultDOM->getDocumentElement());
-    }
-    SetThroughput(state);
+    DocumentLoop(state, [&](CRzXMLDocument2w& source, CRzXMLDocument2w& result) {
+        const xalanc::XercesDOMWrapperParsedSource parsed(
+            rzxml_private::HandleAccess::DocumentImpl(source).GetDOMDocument(), liaison, domSupport);
+        xalanc::FormatterToXercesDOM formatter(rzxml_private::HandleAccess::DocumentImpl(result).GetDOMDocument(),
+                                               static_cast<xercesc::DOMElement*>(nullptr));
+        Check(state, raw, raw.transformer.transform(parsed, compiled, xalanc::XSLTResultTarget(formatter)));
+    });
 }
 
 void Lib_Stream(benchmark::State& state) {
     CRzXSL2w xsl;
-    const std::string& source = Orders(state.range(0));
-    for (auto _ : state) {
-        std::istringstream in(source), sheet(kSummarySheet);
-        std::ostringstream out;
+    StreamLoop(state, [&](std::istream& in, std::ostream& out) {
+        std::istringstream sheet(kSummarySheet);
         xsl.Transform(in, sheet, out);
-        benchmark::DoNotOptimize(out.str().size());
-    }
-    SetThroughput(state);
+    });
 }
 
 void Lib_RegisteredStream(benchmark::State& state) {
@@ -167,42 +184,24 @@ void Lib_RegisteredStream(benchmark::State& state) {
     std::istringstream sheet(kSummarySheet);
     unsigned long handle = 0;
     xsl.RegisterCompiledStyleSheet(sheet, handle);
-    const std::string& source = Orders(state.range(0));
-    for (auto _ : state) {
-        std::istringstream in(source);
-        std::ostringstream out;
-        xsl.Transform(in, out, handle);
-        benchmark::DoNotOptimize(out.str().size());
-    }
-    SetThroughput(state);
+    StreamLoop(state, [&](std::istream& in, std::ostream& out) { xsl.Transform(in, out, handle); });
 }
 
 void Lib_Document(benchmark::State& state) {
     CRzXSL2w xsl;
-    CRzXMLDocument2w source, sheet;
-    source.LoadXML(rzi::MakeWStringFromUTF8(Orders(state.range(0))));
-    sheet.LoadXML(rzi::MakeWStringFromUTF8(kSummarySheet));
-    for (auto _ : state) {
-        CRzXMLDocument2w result;
+    CRzXMLDocument2w sheet = SummarySheet();
+    DocumentLoop(state, [&](CRzXMLDocument2w& source, CRzXMLDocument2w& result) {
         xsl.Transform(source, sheet, result);
-        benchmark::DoNotOptimize(result.HasChildNodes());
-    }
-    SetThroughput(state);
+    });
 }
 
 void Lib_RegisteredDocument(benchmark::State& state) {
     CRzXSL2w xsl;
-    CRzXMLDocument2w source, sheet;
-    source.LoadXML(rzi::MakeWStringFromUTF8(Orders(state.range(0))));
-    sheet.LoadXML(rzi::MakeWStringFromUTF8(kSummarySheet));
     unsigned long handle = 0;
-    xsl.RegisterCompiledStyleSheet(sheet, handle);
-    for (auto _ : state) {
-        CRzXMLDocument2w result;
+    xsl.RegisterCompiledStyleSheet(SummarySheet(), handle);
+    DocumentLoop(state, [&](CRzXMLDocument2w& source, CRzXMLDocument2w& result) {
         xsl.Transform(source, result, handle);
-        benchmark::DoNotOptimize(result.HasChildNodes());
-    }
-    SetThroughput(state);
+    });
 }
 
 void Lib_Store(benchmark::State& state) {
