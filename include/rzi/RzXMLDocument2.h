@@ -58,6 +58,13 @@ public:
     virtual void AppendUTF8Subset(const std::string& utf8Text);
     virtual void WriteToFileBinary(const std::string& fileName, long overwrite) const;
 
+    // Off by default: DTDs and external entities that a loaded document names
+    // are read only from local files, and a network location (http, ftp ...)
+    // named inside the document fails the load with a parse error. On lets
+    // Load fetch them. Copies of the document keep the setting.
+    void SetAllowNetworkOnParse(long on);
+    long GetAllowNetworkOnParse() const;
+
 protected:
     explicit CRzXMLDocument2w(const CRzXMLDocumentImpl2w& impl);  // deep copy of impl's tree
 

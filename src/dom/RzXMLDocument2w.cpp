@@ -17,6 +17,10 @@
 #include <xercesc/framework/URLInputSource.hpp>
 #include <xercesc/util/XMLChar.hpp>
 #include <xercesc/util/XMLURL.hpp>
+#include <xercesc/util/XMLResourceIdentifier.hpp>
+#include <xercesc/util/XMLEntityResolver.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/sax/Locator.hpp>
 #include <xercesc/validators/common/Grammar.hpp>
 
 #include "dom/RzTreeCopy.h"
@@ -88,6 +92,52 @@ struct ParseOptions {
     bool namespaces;
     const wstring& schemaLocation;
     const wstring& noNamespaceSchemaLocation;
+    bool network = false;  // a file's DTDs and entities may come from the network
+};
+
+// The setting that lets a loaded document name network resources, as the
+// refusal message names it.
+constexpr const char* kNetworkSetting = "SetAllowNetworkOnParse(1)";
+
+// True when systemId, taken relative to baseId, names anything but a local
+// file: a URL of another protocol than file, or a relative name inside a
+// document that was itself read from the network.
+bool NamesNetworkResource(const XMLCh* systemId, const XMLCh* baseId) {
+    xercesc::XMLURL url;
+    if (systemId && xercesc::XMLURL::parse(systemId, url) && !url.isRelative()) {
+        return url.getProtocol() != xercesc::XMLURL::File;
+    }
+    xercesc::XMLURL base;
+    if (baseId && xercesc::XMLURL::parse(baseId, base) && !base.isRelative()) {
+        return base.getProtocol() != xercesc::XMLURL::File;
+    }
+    return false;
+}
+
+// Installed while a file or URL is parsed without network access: a DTD,
+// entity or schema that the document names on the network ends the parse
+// with a fatal error before anything is fetched.
+class LocalResourcesOnly : public xercesc::XMLEntityResolver {
+public:
+    explicit LocalResourcesOnly(CRzXMLErrHandlerw& handler) : handler_(handler) {}
+
+    // Thrown out of the parse after the refusal was recorded.
+    struct Refused {};
+
+    xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* resource) override {
+        if (!NamesNetworkResource(resource->getSystemId(), resource->getBaseURI())) return nullptr;
+        const wstring message = Ascii("network resource '") + rzxml_private::FromXMLCh(resource->getSystemId()) +
+                                Ascii("' named by the document was refused; ") + Ascii(kNetworkSetting) +
+                                Ascii(" allows it");
+        const xercesc::Locator* at = resource->getLocator();
+        handler_.fatalError(xercesc::SAXParseException(ToXMLCh(message), resource->getPublicId(),
+                                                       resource->getSystemId(), at ? at->getLineNumber() : 0,
+                                                       at ? at->getColumnNumber() : 0));
+        throw Refused{};
+    }
+
+private:
+    CRzXMLErrHandlerw& handler_;
 };
 
 // What the parse reports on a recorded error: the context, with one blank
@@ -176,8 +226,14 @@ OwnedDocument Parse(const xercesc::InputSource& source, const ParseOptions& opti
     CRzXMLErrHandlerw handler;
     RzSafeDOMParser parser(fromMemory);
     parser.setErrorHandler(&handler);
+    LocalResourcesOnly localOnly(handler);
+    if (!fromMemory && !options.network) parser.setXMLEntityResolver(&localOnly);
     Configure(parser, options, fromMemory);
-    if (!handler.SawErrors()) parser.ParseSafely(source);
+    try {
+        if (!handler.SawErrors()) parser.ParseSafely(source);
+    } catch (const LocalResourcesOnly::Refused&) {
+        // recorded in the handler: raised below as the parse error
+    }
     if (handler.SawErrors()) RaiseParseError(report, handler);
     OwnedDocument doc(parser.adoptDocument());
     if (!doc) Raise(report.context, kErrorUnknownException, "Parsed document node is NULL");
@@ -231,7 +287,8 @@ CRzXMLDocumentImpl2w::CRzXMLDocumentImpl2w(const CRzXMLDocumentImpl2w& other)
       schemaLocation_(other.schemaLocation_),
       noNamespaceSchemaLocation_(other.noNamespaceSchemaLocation_),
       validateOnParse_(other.validateOnParse_),
-      namespacesOnParse_(other.namespacesOnParse_) {}
+      namespacesOnParse_(other.namespacesOnParse_),
+      networkOnParse_(other.networkOnParse_) {}
 
 CRzXMLDocumentImpl2w::CRzXMLDocumentImpl2w(const DOMDocument* doc)
     : CRzXMLNodeImpl2w(RunGuarded(kDocumentContext, kParsePolicy,
@@ -245,7 +302,8 @@ CRzXMLDocumentImpl2w::CRzXMLDocumentImpl2w(CRzXMLDocumentImpl2w&& other) noexcep
       schemaLocation_(std::move(other.schemaLocation_)),
       noNamespaceSchemaLocation_(std::move(other.noNamespaceSchemaLocation_)),
       validateOnParse_(other.validateOnParse_),
-      namespacesOnParse_(other.namespacesOnParse_) {
+      namespacesOnParse_(other.namespacesOnParse_),
+      networkOnParse_(other.networkOnParse_) {
     other.node_ = nullptr;
 }
 
@@ -300,7 +358,7 @@ CRzXMLPI2w CRzXMLDocumentImpl2w::CreatePI(const wstring& target, const wstring& 
 // previous tree stays.
 void CRzXMLDocumentImpl2w::Load(const wstring& location) {
     const ParseOptions options{validateOnParse_ != 0, namespacesOnParse_ != 0, schemaLocation_,
-                               noNamespaceSchemaLocation_};
+                               noNamespaceSchemaLocation_, networkOnParse_ != 0};
     OwnedDocument doc = RunGuarded(kLoadContext, kLoadPolicy, [&] {
         std::unique_ptr<xercesc::InputSource> source = InputFor(location);
         if (!source) Raise(kLoadContext, kErrorUnknownException, "Out of memory");
@@ -468,6 +526,8 @@ void CRzXMLDocument2w::SetDoValidationOnParse(long on) { DocImpl().SetDoValidati
 long CRzXMLDocument2w::GetDoValidationOnParse() const { return DocImpl().GetDoValidationOnParse(); }
 void CRzXMLDocument2w::SetDoNamespaceOnParse(long on) { DocImpl().SetDoNamespaceOnParse(on); }
 long CRzXMLDocument2w::GetDoNamespaceOnParse() const { return DocImpl().GetDoNamespaceOnParse(); }
+void CRzXMLDocument2w::SetAllowNetworkOnParse(long on) { DocImpl().SetAllowNetworkOnParse(on); }
+long CRzXMLDocument2w::GetAllowNetworkOnParse() const { return DocImpl().GetAllowNetworkOnParse(); }
 CRzXMLElement2w CRzXMLDocument2w::GetDocumentElement() { return DocImpl().GetDocumentElement(); }
 void CRzXMLDocument2w::SetDocumentElement(const CRzXMLElement2w& element) { DocImpl().SetDocumentElement(element); }
 CRzXMLElement2w CRzXMLDocument2w::CreateElementNS(const wstring& qualifiedName, const wstring& namespaceURI) {

@@ -118,6 +118,8 @@ public:
     long GetDoValidationOnParse() const { return validateOnParse_; }
     void SetDoNamespaceOnParse(long on) { namespacesOnParse_ = on; }
     long GetDoNamespaceOnParse() const { return namespacesOnParse_; }
+    void SetAllowNetworkOnParse(long on) { networkOnParse_ = on; }
+    long GetAllowNetworkOnParse() const { return networkOnParse_; }
     CRzXMLElement2w GetDocumentElement();
     void SetDocumentElement(const CRzXMLElement2w& element);
     CRzXMLElement2w CreateElementNS(const wstring& qualifiedName, const wstring& namespaceURI);
@@ -130,6 +132,7 @@ private:
     wstring noNamespaceSchemaLocation_;
     long validateOnParse_ = 0;
     long namespacesOnParse_ = 1;
+    long networkOnParse_ = 0;  // a loaded file may name network DTDs and entities
 };
 
 class CRzXMLElementImpl2w : public CRzXMLNodeImpl2w {
