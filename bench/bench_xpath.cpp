@@ -7,7 +7,9 @@
 // The run ends with the ratios of the goals: the direct evaluator within 2x
 // of pugixml at 1 MB and 20 MB, and never slower than the Xalan routes.
 // (Xalan's wrapper of a 20 MB document takes about a minute to build, so the
-// Xalan routes are measured at 1 MB only.)
+// wrapper routes are measured at 1 MB only.) The general route (an
+// expression outside the direct evaluator) is measured at both sizes beside
+// the parse of the document.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -175,6 +177,39 @@ void BM_Pugixml(benchmark::State& state, Expression e) {
 }
 #endif
 
+// Outside the direct evaluator: the processor's route, over its own tree
+// built from the DOM per call, and (1 MB) over the wrapper as before.
+const Expression kGeneral{"//order[amount > 100]/child::customer", false};
+
+void BM_XalanOverWrapper(benchmark::State& state, Expression e) {
+    Inputs& in = BySize(state);
+    const rzi::wstring expression = rzbench::Wide(e.text);
+    std::vector<DOMNode*> out;
+    for (auto _ : state) {
+        out.clear();
+        rzxml_private::SelectWithXalanOverWrapper(in.dom.get(), expression, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    CheckFound(state, out.size());
+}
+
+// Parsing the document text, for the goal stated against it.
+void BM_Parse(benchmark::State& state) {
+    Inputs& in = BySize(state);
+    for (auto _ : state) {
+        xercesc::XercesDOMParser parser;
+        parser.setDoNamespaces(true);
+        xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(in.text.data()), in.text.size(), "orders");
+        parser.parse(source);
+        benchmark::DoNotOptimize(parser.getDocument());
+    }
+}
+
+BENCHMARK_CAPTURE(BM_Xalan, general, kGeneral)->Arg(k1MB)->Arg(k20MB)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_XalanOverWrapper, general, kGeneral)->Arg(k1MB)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CachedXalan, general, kGeneral)->Arg(k1MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Parse)->Arg(k1MB)->Arg(k20MB)->Unit(benchmark::kMillisecond);
+
 #define RZ_XPATH_BENCH(name, expression)                                                                  \
     BENCHMARK_CAPTURE(BM_Routed, name, expression)->Arg(k1MB)->Arg(k20MB)->Unit(benchmark::kMicrosecond); \
     BENCHMARK_CAPTURE(BM_Xalan, name, expression)->Arg(k1MB)->Unit(benchmark::kMicrosecond);             \
@@ -237,6 +272,9 @@ int main(int argc, char** argv) {
         reporter.Goal(routed + "/0 vs Xalan", routed + "/0", std::string("BM_Xalan/") + name + "/0", 1.0);
         reporter.Goal(routed + "/0 vs cached Xalan", routed + "/0", std::string("BM_CachedXalan/") + name + "/0", 1.0);
     }
+    reporter.Goal("general, source tree vs wrapper, 1 MB", "BM_Xalan/general/0", "BM_XalanOverWrapper/general/0", 1.0);
+    reporter.Goal("general 20 MB / parse 20 MB", "BM_Xalan/general/1", "BM_Parse/1", 1.5);
+    reporter.Goal("general 20 MB / general 1 MB (linear: about 20)", "BM_Xalan/general/1", "BM_Xalan/general/0", 25.0);
     benchmark::Shutdown();
     return 0;
 }

@@ -19,14 +19,20 @@
 #include <xalanc/XPath/XPathInit.hpp>
 #include <xalanc/XPath/XPathParserException.hpp>
 #include <xalanc/XPath/XPathProcessorImpl.hpp>
+#include <xalanc/XalanSourceTree/XalanSourceTreeDOMSupport.hpp>
+#include <xalanc/XalanSourceTree/XalanSourceTreeDocument.hpp>
 #include <xalanc/XercesParserLiaison/XercesDOMSupport.hpp>
 #include <xalanc/XercesParserLiaison/XercesDocumentWrapper.hpp>
 #include <xalanc/XercesParserLiaison/XercesParserLiaison.hpp>
 #include <xercesc/dom/DOMAttr.hpp>
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMNamedNodeMap.hpp>
+#include <xercesc/util/XMLString.hpp>
+#include <xercesc/util/XMLUni.hpp>
 
 #include "dom/RzFastPath.h"
+#include "dom/RzSourceTree.h"
 #include "dom/RzXMLDomImpl.h"
 #include "frame/RzErrorGuard.h"
 #include "frame/RzXMLCh.h"
@@ -83,43 +89,37 @@ bool InDocumentTree(const xercesc::DOMNode* node, const xercesc::DOMDocument* do
     return node != nullptr;
 }
 
-// Evaluates over a wrapper of doc. The wrapper is built with document-order
-// indexes up front (fullWrapper), so that ordering node sets costs a number
-// comparison; a lazily built wrapper orders by walking the tree, which grows
-// much faster than the node set. A context node outside the document's tree
-// is not part of a built wrapper and needs the lazy one.
-void Evaluate(const xercesc::DOMDocument* doc, const xercesc::DOMNode* context, const rzi::wstring& expression,
-              bool fullWrapper, std::vector<xercesc::DOMNode*>& out) {
+// Compiles expression and runs it from contextNode of a document model
+// that executionSupport serves; prefixes resolve at namespaceContext (an
+// element of a wrapper of the DOM that resolverSupport serves). mapBack
+// gives the DOM node of a result node, or null when it has none; then the
+// nodes appended so far are taken back and false is returned.
+template <class MapBack>
+bool Execute(xalan::DOMSupport& executionSupport, xalan::DOMSupport& resolverSupport,
+             const xalan::XalanElement* namespaceContext, xalan::XalanNode* contextNode,
+             const rzi::wstring& expression, MapBack&& mapBack, std::vector<xercesc::DOMNode*>& out) {
     xalan::MemoryManager& memory = xalan::XalanMemMgrs::getDefaultXercesMemMgr();
 
     // Made in this order and destroyed in reverse, all before returning.
-    xalan::XercesParserLiaison liaison(memory);
-    xalan::XercesDOMSupport domSupport(liaison);
-    xalan::XercesDocumentWrapper wrapper(memory, doc, false, fullWrapper, fullWrapper);
     xalan::XPathEnvSupportDefault envSupport(memory);
     xalan::XObjectFactoryDefault objectFactory(memory, kStringBlock, kNumberBlock, kNodeSetBlock, kNodeProxyBlock);
-    xalan::XPathExecutionContextDefault executionContext(envSupport, domSupport, objectFactory);
+    xalan::XPathExecutionContextDefault executionContext(envSupport, executionSupport, objectFactory);
     xalan::XPathFactoryDefault xpathFactory(memory);
     xalan::XPathProcessorImpl processor(memory);
     QuietConstructionContext constructionContext(memory);
-
-    const xalan::XalanElement* namespaceContext = wrapper.mapNode(doc->getDocumentElement());
-    xalan::XalanNode* contextNode =
-        context == static_cast<const xercesc::DOMNode*>(doc) ? &wrapper : wrapper.mapNode(context);
-    if (!contextNode) Raise(kSelectContext, kErrorUnknownException, "DOM node is NULL");
 
     xalan::XPath* const xpath = xpathFactory.create();
     const xalan::XPathGuard xpathGuard(xpathFactory, xpath);
 
     // Prefixes resolve through the declarations in scope at the document
     // element, both when compiling and when executing.
-    const xalan::ElementPrefixResolverProxy compileResolver(namespaceContext, envSupport, domSupport, memory);
+    const xalan::ElementPrefixResolverProxy compileResolver(namespaceContext, envSupport, resolverSupport, memory);
     // The compiled XPath keeps a pointer to its expression text: the text
     // must outlive the evaluation.
     const xalan::XalanDOMString expressionText(ToXMLCh(expression), memory);
     processor.initXPath(*xpath, constructionContext, expressionText, compileResolver);
 
-    const xalan::ElementPrefixResolverProxy executeResolver(namespaceContext, envSupport, domSupport, memory);
+    const xalan::ElementPrefixResolverProxy executeResolver(namespaceContext, envSupport, resolverSupport, memory);
     const xalan::XObjectPtr result(xpath->execute(contextNode, executeResolver, executionContext));
     if (result.null() || result->getType() != xalan::XObject::eTypeNodeSet) {
         Raise(kSelectContext, kErrorInvalidNode, "The specified xpath query does not return a node set.");
@@ -129,9 +129,112 @@ void Evaluate(const xercesc::DOMDocument* doc, const xercesc::DOMNode* context, 
     const std::size_t before = out.size();
     out.reserve(before + count);
     for (xalan::NodeRefListBase::size_type i = 0; i < count; ++i) {
-        out.push_back(const_cast<xercesc::DOMNode*>(wrapper.mapNode(nodes.item(i))));
+        const xercesc::DOMNode* node = mapBack(nodes.item(i));
+        if (!node) {
+            out.resize(before);
+            return false;
+        }
+        out.push_back(const_cast<xercesc::DOMNode*>(node));
     }
+    return true;
+}
+
+// Evaluates over a wrapper of doc. The wrapper is built with document-order
+// indexes up front (fullWrapper), so that ordering node sets costs a number
+// comparison; a lazily built wrapper orders by walking the tree, which grows
+// much faster than the node set. A context node outside the document's tree
+// is not part of a built wrapper and needs the lazy one.
+void EvaluateOnWrapper(const xercesc::DOMDocument* doc, const xercesc::DOMNode* context,
+                       const rzi::wstring& expression, bool fullWrapper, std::vector<xercesc::DOMNode*>& out) {
+    xalan::MemoryManager& memory = xalan::XalanMemMgrs::getDefaultXercesMemMgr();
+    xalan::XercesParserLiaison liaison(memory);
+    xalan::XercesDOMSupport domSupport(liaison);
+    xalan::XercesDocumentWrapper wrapper(memory, doc, false, fullWrapper, fullWrapper);
+    const xalan::XalanElement* namespaceContext = wrapper.mapNode(doc->getDocumentElement());
+    xalan::XalanNode* contextNode =
+        context == static_cast<const xercesc::DOMNode*>(doc) ? &wrapper : wrapper.mapNode(context);
+    if (!contextNode) Raise(kSelectContext, kErrorInvalidNode, "DOM node is NULL");
+    const std::size_t before = out.size();
+    Execute(domSupport, domSupport, namespaceContext, contextNode, expression,
+            [&](xalan::XalanNode* node) { return wrapper.mapNode(node); }, out);
     if (!fullWrapper) IntoDocumentOrder(out.begin() + static_cast<std::ptrdiff_t>(before), out.end());
+}
+
+// Whether the processor's own tree of doc has, node for node, the nodes the
+// wrapper of the DOM has: not when the tree merges or drops DOM nodes
+// (adjacent text nodes, CDATA sections, entity references, empty text
+// nodes) or names them differently (DOM level 1 nodes without local name).
+bool SourceTreeMirrorsDOM(const xercesc::DOMDocument* doc) {
+    const xercesc::DOMNode* root = doc;
+    for (const xercesc::DOMNode* node = root->getFirstChild(); node;) {
+        switch (node->getNodeType()) {
+        case xercesc::DOMNode::ENTITY_REFERENCE_NODE:
+        case xercesc::DOMNode::CDATA_SECTION_NODE:
+            return false;
+        case xercesc::DOMNode::TEXT_NODE: {
+            const XMLCh* value = node->getNodeValue();
+            const xercesc::DOMNode* previous = node->getPreviousSibling();
+            if (!value || !*value || (previous && previous->getNodeType() == xercesc::DOMNode::TEXT_NODE)) return false;
+            break;
+        }
+        case xercesc::DOMNode::ELEMENT_NODE: {
+            if (!node->getLocalName()) return false;
+            const xercesc::DOMNamedNodeMap* attributes = node->getAttributes();
+            const XMLSize_t count = attributes ? attributes->getLength() : 0;
+            for (XMLSize_t i = 0; i < count; ++i) {
+                if (!attributes->item(i)->getLocalName()) return false;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        // Preorder successor inside the document.
+        if (const xercesc::DOMNode* child = node->getFirstChild()) {
+            node = child;
+            continue;
+        }
+        while (node && !node->getNextSibling()) {
+            node = node->getParentNode();
+            if (node == root) node = nullptr;
+        }
+        if (node) node = node->getNextSibling();
+    }
+    return true;
+}
+
+// Evaluates over the processor's own tree built from doc, which is much
+// faster than over the wrapper for large documents; false (nothing
+// appended) when the tree cannot give the wrapper's answer: see
+// SourceTreeMirrorsDOM, and results without a DOM node of their own
+// (namespace nodes).
+bool EvaluateOnSourceTree(const xercesc::DOMDocument* doc, const xercesc::DOMNode* context,
+                          const rzi::wstring& expression, std::vector<xercesc::DOMNode*>& out) {
+    if (!SourceTreeMirrorsDOM(doc)) return false;
+    SourceTree::Options options;
+    options.mapNodes = true;
+    const std::unique_ptr<SourceTree> tree = SourceTree::Build(doc, options);
+    xalan::XalanNode* contextNode = context == static_cast<const xercesc::DOMNode*>(doc)
+                                        ? static_cast<xalan::XalanNode*>(&tree->Document())
+                                        : tree->TreeNodeOf(context);
+    if (!contextNode) return false;
+    // Prefixes resolve at the DOM's document element, through a lazily
+    // built wrapper (the tree may hold declarations the DOM lacks).
+    xalan::MemoryManager& memory = xalan::XalanMemMgrs::getDefaultXercesMemMgr();
+    xalan::XercesParserLiaison liaison(memory);
+    xalan::XercesDOMSupport wrapperSupport(liaison);
+    xalan::XercesDocumentWrapper wrapper(memory, doc, false, false, false);
+    xalan::XalanSourceTreeDOMSupport treeSupport;
+    // Namespace nodes come out as their declarations, which the wrapper's
+    // namespace axis gives differently: such results are the wrapper's.
+    const auto mapBack = [&](xalan::XalanNode* node) -> const xercesc::DOMNode* {
+        const xercesc::DOMNode* dom = tree->DOMNodeOf(node);
+        const bool declaration = dom && dom->getNodeType() == xercesc::DOMNode::ATTRIBUTE_NODE &&
+                                 xercesc::XMLString::equals(dom->getNamespaceURI(), xercesc::XMLUni::fgXMLNSURIName);
+        return declaration ? nullptr : dom;
+    };
+    return Execute(treeSupport, wrapperSupport, wrapper.mapNode(doc->getDocumentElement()), contextNode, expression,
+                   mapBack, out);
 }
 
 }  // namespace
@@ -142,8 +245,11 @@ void EnsureXPathEngine() {
     });
 }
 
-void SelectWithXalan(const xercesc::DOMNode* context, const rzi::wstring& expression,
-                     std::vector<xercesc::DOMNode*>& out) {
+namespace {
+
+// overSourceTree: the processor's own tree is tried first.
+void SelectWithProcessor(const xercesc::DOMNode* context, const rzi::wstring& expression, bool overSourceTree,
+                         std::vector<xercesc::DOMNode*>& out) {
     const xercesc::DOMDocument* doc = DocumentOf(context);
     if (!doc) Raise(kSelectContext, kErrorInvalidNode, "Document node is NULL.");
     const bool inTree = InDocumentTree(context, doc);
@@ -155,10 +261,24 @@ void SelectWithXalan(const xercesc::DOMNode* context, const rzi::wstring& expres
     // The processor's own errors (syntax, unresolvable prefixes, unknown
     // functions) carry its message; everything else is the caller's to convert.
     try {
-        Evaluate(doc, context, expression, inTree, out);
+        if (!inTree || !overSourceTree || !EvaluateOnSourceTree(doc, context, expression, out)) {
+            EvaluateOnWrapper(doc, context, expression, inTree, out);
+        }
     } catch (const xalan::XSLException& e) {
         rzi::CRzXMLImplUtils2w::ThrowXMLException(Ascii(kSelectContext), kErrorInvalidNode, FromXMLCh(e.getMessage().c_str()));
     }
+}
+
+}  // namespace
+
+void SelectWithXalan(const xercesc::DOMNode* context, const rzi::wstring& expression,
+                     std::vector<xercesc::DOMNode*>& out) {
+    SelectWithProcessor(context, expression, true, out);
+}
+
+void SelectWithXalanOverWrapper(const xercesc::DOMNode* context, const rzi::wstring& expression,
+                                std::vector<xercesc::DOMNode*>& out) {
+    SelectWithProcessor(context, expression, false, out);
 }
 
 void SelectNodesFromDOM(const xercesc::DOMNode* context, const rzi::wstring& expression, bool firstOnly,

@@ -27,6 +27,13 @@ void EnsureXPathEngine();
 void SelectWithXalan(const xercesc::DOMNode* context, const rzi::wstring& expression,
                      std::vector<xercesc::DOMNode*>& out);
 
+// SelectWithXalan over the processor's wrapper of the DOM only. (The
+// selection itself evaluates over the processor's own tree built from the
+// DOM whenever that tree holds the DOM's nodes one for one, and this is its
+// reference.)
+void SelectWithXalanOverWrapper(const xercesc::DOMNode* context, const rzi::wstring& expression,
+                                std::vector<xercesc::DOMNode*>& out);
+
 // The selection every node handle uses: the direct evaluator for simple
 // paths, Xalan for everything else. firstOnly: only the first node in
 // document order is wanted (out holds at most one node).

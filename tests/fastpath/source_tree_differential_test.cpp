@@ -1,0 +1,161 @@
+// Differential test of the two processor routes: evaluation over the
+// processor's own tree built from the DOM must select exactly what the
+// wrapper of the DOM selects (same DOM nodes, same order, same errors), on
+// random documents and on general expressions: axes, unions, functions,
+// node tests, namespaces, and the simple and edge paths of the direct
+// evaluator's tests. Half of the documents have their CDATA sections turned
+// into text and are normalised, so that the tree route is taken for them
+// (it steps aside for CDATA, entity references and adjacent text).
+//
+// Longer runs by hand: RZXML2_TREE_DIFF_COUNT=<documents> and
+// RZXML2_TREE_DIFF_SEED=<seed> in the environment.
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+
+#include "dom/RzXPath.h"
+#include "fastpath/fastpath_test_support.h"
+#include "rzi/RzXMLException2.h"
+
+namespace fastpath_test {
+namespace {
+
+using xercesc::DOMNode;
+
+constexpr unsigned long kDefaultDocuments = 300;
+constexpr unsigned long kDefaultSeed = 20261218;
+constexpr unsigned kExpressionsPerDocument = 30;
+constexpr std::size_t kMaxReportedFailures = 10;
+
+unsigned long Setting(const char* variable, unsigned long fallback) {
+    const char* value = std::getenv(variable);
+    return value ? std::stoul(value) : fallback;
+}
+
+template <class T, std::size_t N>
+const T& OneOf(Rng& rng, const T (&items)[N]) {
+    return items[Pick(rng, static_cast<unsigned>(N))];
+}
+
+const char* const kNames[] = {"a", "b", "c", "order", "customer", "p:a", "p:b", "q:c", "*", "x-y", "zz"};
+const char* const kAxes[] = {"child",     "descendant", "descendant-or-self", "parent",  "ancestor",
+                             "ancestor-or-self", "following-sibling", "preceding-sibling", "following",
+                             "preceding", "self",       "attribute",          "namespace"};
+const char* const kNodeTests[] = {"node()", "text()", "comment()", "processing-instruction()", "*"};
+const char* const kPredicates[] = {"[1]",           "[last()]",        "[2]",          "[@id]",
+                                   "[count(*) > 1]", "[not(*)]",        "[text()]",     "[. = 'v']",
+                                   "[@k = 'v']",    "[local-name() = 'a']", "[namespace-uri() = 'urn:p']",
+                                   "[string-length(.) > 2]", "[position() mod 2 = 0]", "[lang('a')]",
+                                   "[starts-with(name(), 'p:')]", "[number(@id) > 1]", "[*][1]"};
+
+std::string Step(Rng& rng) {
+    std::string step;
+    const unsigned r = Pick(rng, 100);
+    if (r < 35) {
+        step = OneOf(rng, kNames);
+    } else if (r < 75) {
+        const std::string axis = OneOf(rng, kAxes);
+        step = axis + "::" + (Chance(rng, 50) ? OneOf(rng, kNames) : OneOf(rng, kNodeTests));
+    } else if (r < 85) {
+        step = OneOf(rng, kNodeTests);
+    } else if (r < 92) {
+        step = "@" + std::string(Chance(rng, 50) ? "*" : "id");
+    } else {
+        step = Chance(rng, 50) ? ".." : ".";
+    }
+    if (Chance(rng, 40)) step += OneOf(rng, kPredicates);
+    return step;
+}
+
+std::string GeneralExpression(Rng& rng) {
+    std::string path = Chance(rng, 30) ? "/" : Chance(rng, 50) ? "//" : "";
+    const unsigned steps = 1 + Pick(rng, 3);
+    for (unsigned i = 0; i < steps; ++i) path += (i ? (Chance(rng, 20) ? "//" : "/") : "") + Step(rng);
+    switch (Pick(rng, 8)) {
+    case 0: return path + " | " + GeneralExpression(rng);
+    case 1: return "(" + path + ")" + OneOf(rng, kPredicates);
+    case 2: return "id('" + std::string(Chance(rng, 50) ? "v" : "1") + "')";
+    case 3: return Chance(rng, 50) ? "count(" + path + ")" : "string(" + path + ")";
+    default: return path;
+    }
+}
+
+// CDATA sections become text nodes; normalize() then joins adjacent text.
+void WithoutCDATA(xercesc::DOMDocument* doc) {
+    std::vector<DOMNode*> sections;
+    for (DOMNode* n : AllNodes(doc)) {
+        if (n->getNodeType() == DOMNode::CDATA_SECTION_NODE) sections.push_back(n);
+    }
+    for (DOMNode* section : sections) {
+        DOMNode* text = doc->createTextNode(section->getNodeValue());
+        section->getParentNode()->replaceChild(text, section)->release();
+    }
+    doc->normalize();
+}
+
+template <class F>
+Selection Capture(F&& select) {
+    Selection s;
+    try {
+        select(s.nodes);
+    } catch (const rzi::CRzXMLException2w& e) {
+        s.failed = true;
+        s.code = e.GetErrorCode();
+        s.context = Narrow(e.GetErrorContext());
+        s.message = Narrow(e.GetErrorMessage());
+        s.nodes.clear();
+    }
+    return s;
+}
+
+TEST(SourceTreeDifferential, SelectsWhatTheWrapperSelectsOnRandomDocuments) {
+    xercesc::XMLPlatformUtils::Initialize();
+    const unsigned long documents = Setting("RZXML2_TREE_DIFF_COUNT", kDefaultDocuments);
+    const unsigned long seed = Setting("RZXML2_TREE_DIFF_SEED", kDefaultSeed);
+    Rng rng(static_cast<Rng::result_type>(seed));
+    const DocumentKind kinds[] = {DocumentKind::Parsed, DocumentKind::ParsedAndGrown, DocumentKind::Built,
+                                  DocumentKind::ParsedNoNs};
+    std::size_t evaluations = 0, nonEmpty = 0, errors = 0, failures = 0;
+    for (unsigned long d = 0; d < documents; ++d) {
+        DocumentPtr document = MakeRandomDocument(rng, kinds[d % std::size(kinds)]);
+        ASSERT_TRUE(document);
+        if (d % 2 == 0) WithoutCDATA(document.get());
+        const std::vector<DOMNode*> nodes = AllNodes(document.get());
+        for (unsigned i = 0; i < kExpressionsPerDocument; ++i) {
+            const DOMNode* context = Chance(rng, 40) ? document.get() : nodes[Pick(rng, static_cast<unsigned>(nodes.size()))];
+            const unsigned r = Pick(rng, 100);
+            const std::string text = r < 60 ? GeneralExpression(rng)
+                                     : r < 80 ? RandomEdgePath(rng)
+                                              : GuidedPath(rng, context, document.get());
+            const rzi::wstring expression = Wide(text);
+            const Selection tree = Capture([&](std::vector<DOMNode*>& out) {
+                rzxml_private::SelectWithXalan(context, expression, out);
+            });
+            const Selection wrapper = Capture([&](std::vector<DOMNode*>& out) {
+                rzxml_private::SelectWithXalanOverWrapper(context, expression, out);
+            });
+            ++evaluations;
+            nonEmpty += !wrapper.nodes.empty();
+            errors += wrapper.failed;
+            if (!SameOutcome(tree, wrapper) && ++failures <= kMaxReportedFailures) {
+                ADD_FAILURE() << "the source tree differs from the wrapper\n  expression: " << text
+                              << "\n  context:  " << DescribeNode(context)
+                              << "\n  document: " << SerializeForMessage(document.get())
+                              << "\n  wrapper:  " << Describe(wrapper) << "\n  tree:     " << Describe(tree);
+            }
+        }
+    }
+    std::printf("[ tree diff ] seed %lu, %lu documents, %zu expressions, %zu selected something, %zu errors\n", seed,
+                documents, evaluations, nonEmpty, errors);
+    EXPECT_EQ(failures, 0u);
+    EXPECT_GT(nonEmpty, evaluations / 10);
+}
+
+}  // namespace
+}  // namespace fastpath_test
