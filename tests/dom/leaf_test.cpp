@@ -74,7 +74,8 @@ TEST_F(LeafTest, CopiesAndAssignmentReferToTheSameNode) {
     CRzXMLComment2w other = doc.CreateComment(W(u"x"));
     copy = other;
     EXPECT_TRUE(copy == other);
-    copy = copy;
+    const auto& self = copy;
+    copy = self;
     EXPECT_TRUE(copy == other);
     CRzXMLCDATA2w unbound;  // the CDATA handle alone has a public default constructor
     EXPECT_TRUE(unbound == 0);

@@ -63,7 +63,8 @@ TEST_F(NodeTest, AssignmentRepointsAndChangesAreSharedBetweenCopies) {
     CRzXMLNode2w other = h.GetNextSibling();
     h = other;
     EXPECT_TRUE(h == other);
-    h = h;  // self-assignment keeps the node
+    const auto& self = h;
+    h = self;  // self-assignment keeps the node
     EXPECT_EQ(N(h.GetName()), "b");
     other.AppendSubset(W(u"<c/>"));
     EXPECT_TRUE(h.HasChildNodes());

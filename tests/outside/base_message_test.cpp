@@ -144,7 +144,8 @@ TYPED_TEST(MessageTest, CopiesAreDeepAndIndependent) {
         EXPECT_TRUE(*m == T::Full());
         EXPECT_EQ(T::T("TCP"), m->GetMessageAttribute(T::T("TRANSPORT_TYPE")));
     }
-    assigned = assigned;
+    const Message& self = assigned;
+    assigned = self;
     EXPECT_TRUE(assigned == T::Full());
 }
 

@@ -143,7 +143,8 @@ TEST(CryptoExceptionTest, CopiesAreIndependentAndComplete) {
         EXPECT_EQ(message, e->GetErrorMessage());
         EXPECT_STREQ("Crypto library failure", e->what());
     }
-    assigned = assigned;  // self-assignment keeps the fields
+    const auto& self = assigned;
+    assigned = self;  // self-assignment keeps the fields
     EXPECT_EQ(2011ul, assigned.GetErrorCode());
 }
 
