@@ -380,11 +380,15 @@ struct CRzXMLMsgImpl2::Steps {
         if (name.empty()) Raise(kCustomHeaderContext, kErrorInvalidNode, "Header name cannot be empty.");
     }
 
-    // Removes header block `name`, then appends a copy of content to the
-    // header (made when missing). A block that replaces the routing or the
-    // identity block becomes that block.
+    // Removes the first header child of that qualified name, then appends a
+    // copy of content to the header (made when missing). The name is
+    // compared as it is, not as a path, so that blocks with a prefix of
+    // their own (which the envelope does not declare) can be replaced too.
+    // A block that replaces the routing or the identity block becomes that
+    // block.
     static void ReplaceHeaderBlock(CRzXMLMsgImpl2& m, const wstring& name, const CRzXMLNode2w& content) {
-        if (DOMNode* existing = Lookup(m, Paths().header + Ascii("/") + name)) {
+        const DOMNode* header = Lookup(m, Paths().header);
+        if (DOMNode* existing = header ? ChildElementNamed(header, name) : nullptr) {
             HandleAccess::MakeNode(existing->getParentNode()).RemoveChild(HandleAccess::MakeNode(existing));
         }
         EnsureHeader(m).AppendChild(content);

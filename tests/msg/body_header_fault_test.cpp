@@ -135,6 +135,20 @@ TEST(CustomHeader, SetCreatesTheHeaderAndReplacesABlockOfTheSameName) {
               Envelope("<SOAP-ENV:Header><Trace n=\"2\"><Hop/></Trace></SOAP-ENV:Header><SOAP-ENV:Body/>"));
 }
 
+// Blocks are replaced by qualified name, also with a prefix that only the
+// block declares.
+TEST(CustomHeader, PrefixedBlocksAreReplacedByTheirQualifiedName) {
+    CRzXMLMsg2w m;
+    m.SetCustomHeader(Doc("<t:Trace xmlns:t=\"urn:t\">1</t:Trace>"));
+    m.SetCustomHeader(Doc("<Trace>plain</Trace>"));
+    m.SetCustomHeader(Doc("<t:Trace xmlns:t=\"urn:t\">2</t:Trace>"));
+    EXPECT_EQ(Text(m), Envelope("<SOAP-ENV:Header><Trace>plain</Trace><t:Trace xmlns:t=\"urn:t\">2</t:Trace>"
+                                "</SOAP-ENV:Header><SOAP-ENV:Body/>"));
+    CRzXMLDocument2w out;
+    m.GetCustomHeader(W(u"*[name()='t:Trace']"), out);
+    EXPECT_EQ(N(out.GetSubset()), "<t:Trace xmlns:t=\"urn:t\">2</t:Trace>");
+}
+
 TEST(CustomHeader, NamesArePathsBelowTheHeaderOrAbsolute) {
     CRzXMLMsg2w m;
     m.SetBody(Doc("<Order><Id>3</Id></Order>"));
