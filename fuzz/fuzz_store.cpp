@@ -80,7 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The writer refuses characters that XML cannot carry.
     if (fuzz::Refused([&] { store.GetSubset(text, wstring()); })) return 0;
     rzi::CRzXMLData2w reloaded;
-    fuzz::Check(!fuzz::Refused([&] { reloaded = text; }), "the store's text loads again");
+    try {
+        reloaded = text;
+    } catch (const rzi::CRzXMLException2w& e) {
+        std::fprintf(stderr, "text: %s\nerror: %s\n", rzi::MakeUTF8String(text).c_str(),
+                     rzi::MakeUTF8String(e.GetErrorMessage()).c_str());
+        fuzz::Check(false, "the store's text loads again");
+    }
     // Text parsed from a document is written as it was read (an empty text
     // node made through the API is not: it does not survive a parse).
     wstring again;
