@@ -104,13 +104,25 @@ void Guarded(const char* context, F&& f) {
     });
 }
 
+// The processor crashes on a document without document element (it takes
+// the root of a node that has none); such inputs are refused, as a parse
+// of text without an element is.
+void RequireDocumentElement(const xercesc::DOMNode* dom, const char* context) {
+    const bool isDocument = dom->getNodeType() == xercesc::DOMNode::DOCUMENT_NODE;
+    if (isDocument && !static_cast<const xercesc::DOMDocument*>(dom)->getDocumentElement()) {
+        Raise(context, kErrorInvalidNode, "The document has no document element");
+    }
+}
+
 // A document as the processor reads it: adjacent text nodes merged in
-// place (the DOM's normalise operation), and no deeper than the parser
-// would build it (the processor recurses once per level in places).
+// place (the DOM's normalise operation), no deeper than the parser would
+// build it (the processor recurses once per level in places), and with a
+// document element.
 xercesc::DOMDocument* PrepareInput(rzi::CRzXMLDocumentImpl2w& doc, const char* context) {
     xercesc::DOMDocument* dom = doc.GetDOMDocument();
     NormalizeTree(dom);
     RefuseTreeDeeperThanCap(dom, context, kErrorInvalidNode);
+    RequireDocumentElement(dom, context);
     return dom;
 }
 
@@ -364,6 +376,7 @@ void CRzXSLImpl2w::NodeToStream(const CRzXMLNode2w& node, const StyleSheetChoice
         dom = copy->GetDOMDocument();
     }
     RefuseTreeDeeperThanCap(dom, context, kErrorInvalidNode);
+    RequireDocumentElement(dom, context);
     const std::unique_ptr<XSLSource> tree = XSLSource::FromDOM(dom);
     const xalan::XSLTResultTarget target(result, Memory());
     Run(*tree, sheet, {&target, nullptr}, context);

@@ -3,9 +3,13 @@
 // rules, output methods, and the errors with their contexts and messages.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "xsl/xsl_test_support.h"
 
@@ -85,20 +89,22 @@ TEST(TransformFormsTest, NodeFormsTransformANewDocumentMadeFromTheNode) {
     EXPECT_EQ(doc.SelectNodes(W(u"//b")).size(), 3u);
 }
 
-TEST(TransformFormsTest, NodeOfAnotherKindBecomesTheDocumentsOnlyChildOrFails) {
+// A node that is neither a document nor an element makes a document
+// without document element, which the processor cannot read (a text node
+// cannot even be a document's child).
+TEST(TransformFormsTest, NodesOfOtherKindsAreRefused) {
     CRzXSL2w xsl;
     CRzXMLDocument2w doc = Document("<r>text<!--c--></r>");
-    CRzXMLDocument2w sheet = Document(Sheet("<xsl:template match='/'><n><xsl:value-of select='count(node())'/>"
-                                            "<xsl:copy-of select='node()'/></n></xsl:template>"));
+    CRzXMLDocument2w sheet = Document(kCountSheet);
     std::ostringstream out;
-    xsl.Transform(doc.GetDocumentElement().GetLastChild(), sheet, out);
-    EXPECT_NE(out.str().find("<n>1<!--c--></n>"), std::string::npos) << out.str();
-    // A text node cannot be a document's child: the document constructor's
-    // DOM error passes unchanged.
+    EXPECT_TRUE(RaisesXML([&] { xsl.Transform(doc.GetDocumentElement().GetLastChild(), sheet, out); }, 1010, kContext,
+                          "The document has no document element"));
+    // The document constructor's DOM error passes unchanged.
     const rzi::CRzXMLException2w e =
         rztest::CaughtXMLError([&] { xsl.Transform(doc.GetDocumentElement().GetFirstChild(), sheet, out); });
     EXPECT_EQ(e.GetErrorCode(), 3u);
     EXPECT_EQ(N(e.GetErrorMessage()), "DOM Error: attempt is made to insert a node where it is not permitted");
+    EXPECT_TRUE(out.str().empty());
 }
 
 // ---- the stylesheet processing instruction ----------------------------------------
@@ -229,6 +235,66 @@ TEST(TransformFormsTest, ParametersApplyToEveryLaterTransformation) {
     // error text there).
     xsl.SetStyleSheetParam(W(u"p"), wstring());
     EXPECT_NE(run().find("<p/>"), std::string::npos) << run();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace xsltest;
+
+TEST(TransformFormsTest, AFailedTransformationLeavesTheResultStoreAsItWas) {
+    rzi::CRzXSL2w xsl;
+    rzi::CRzXMLData2w source(rztest::W(u"<a/>")), result(rztest::W(u"<kept><x>1</x></kept>"));
+    rzi::CRzXMLData2w failing(rztest::W(Sheet("<xsl:template match='/'><xsl:message terminate='yes'>no</xsl:message>"
+                                              "</xsl:template>")));
+    EXPECT_TRUE(rztest::RaisesCode([&] { xsl.Transform(source, failing, result); }, 1010));
+    rzi::wstring text;
+    result.GetSubset(text, rzi::wstring());
+    EXPECT_EQ(rztest::N(text), "<kept><x>1</x></kept>");
+}
+
+// The processor alone crashes on a document without document element; the
+// library refuses one, as a parse refuses text without an element.
+TEST(TransformFormsTest, DocumentsWithoutDocumentElementAreRefused) {
+    rzi::CRzXSL2w xsl;
+    rzi::CRzXMLDocument2w empty, sheet = Document(kCountSheet), source = Document("<a/>"), result;
+    const char* const context = "CRzXSLImpl2w::Transform()";
+    const char* const message = "The document has no document element";
+    EXPECT_TRUE(rztest::RaisesXML([&] { xsl.Transform(empty, sheet, result); }, 1010, context, message));
+    EXPECT_TRUE(rztest::RaisesXML([&] { xsl.Transform(source, empty, result); }, 1010, context, message));
+    std::ostringstream out;
+    EXPECT_TRUE(rztest::RaisesXML([&] { xsl.Transform(empty, sheet, out); }, 1010, context, message));
+    unsigned long handle = 0;
+    xsl.RegisterCompiledStyleSheet(sheet, handle);
+    EXPECT_TRUE(rztest::RaisesXML([&] { xsl.Transform(empty, result, handle); }, 1010, context, message));
+    EXPECT_TRUE(rztest::RaisesXML([&] { xsl.Transform(empty, out); }, 1010, "CRzXSLImpl2w::Transform(CRzXMLNode2w)",
+                                  message));
+    EXPECT_FALSE(result.HasChildNodes());
+}
+
+// The first transformers of a process, made on many threads at once, start
+// the processor once. (Run in a fresh process, where no transformer was
+// made before.)
+TEST(TransformStartupDeathTest, FirstTransformersOnManyThreadsStartTheProcessorOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::vector<std::thread> threads;
+            std::atomic<int> good{0};
+            for (int i = 0; i < 8; ++i) {
+                threads.emplace_back([&] {
+                    rzi::CRzXSL2w xsl;
+                    std::istringstream source("<a><b/></a>"), sheet(kCountSheet);
+                    std::ostringstream out;
+                    xsl.Transform(source, sheet, out);
+                    if (out.str().find("<out n=\"1\">") != std::string::npos) ++good;
+                });
+            }
+            for (std::thread& t : threads) t.join();
+            std::exit(good == 8 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
