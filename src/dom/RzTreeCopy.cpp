@@ -7,7 +7,6 @@
 #include <xercesc/dom/DOMAttr.hpp>
 #include <xercesc/dom/DOMDocumentFragment.hpp>
 #include <xercesc/dom/DOMElement.hpp>
-#include <xercesc/dom/DOMEntityReference.hpp>
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
 #include <xercesc/dom/DOMText.hpp>
 #include <xercesc/dom/impl/DOMDocumentImpl.hpp>
@@ -60,7 +59,7 @@ DOMElement* ImportElement(DOMDocument* target, const DOMElement* source) {
 
 // One node copied without its children, and where its children's copies go:
 // into the copy, into the parent in the copy's place (a foreign entity
-// reference target cannot resolve), or nowhere (their copies came along).
+// reference), or nowhere (their copies came along).
 struct ShallowCopy {
     DOMNode* node;           // null: nothing to insert
     DOMNode* childrenInto;   // null: the children need no copying
@@ -73,14 +72,14 @@ ShallowCopy CopyOne(DOMDocument* target, const DOMNode* source, bool sameDocumen
                                          : ImportElement(target, static_cast<const DOMElement*>(source));
             return {copy, copy};
         }
-        case DOMNode::ENTITY_REFERENCE_NODE: {
-            // Read-only content nested no deeper than the parser allows.
+        case DOMNode::ENTITY_REFERENCE_NODE:
+            // In the same document the clone shows the same declaration
+            // (read-only content nested no deeper than the parser allows).
+            // Another document resolves the name by its own declarations, if
+            // any, which need not say the same: the content is copied in
+            // the reference's place.
             if (sameDocument) return {const_cast<DOMNode*>(source)->cloneNode(true), nullptr};
-            DOMNode* reference = target->createEntityReference(source->getNodeName());
-            if (reference->hasChildNodes() || !source->hasChildNodes()) return {reference, nullptr};
-            reference->release();
             return {nullptr, parent};
-        }
         case DOMNode::DOCUMENT_FRAGMENT_NODE: {
             DOMNode* copy = target->createDocumentFragment();
             return {copy, copy};

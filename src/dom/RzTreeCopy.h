@@ -4,8 +4,8 @@
 // so that a tree built through the DOM operations (which cap no depth) can
 // overflow the machine stack. These routines walk the tree with an explicit
 // stack instead, and they keep the text a tree writes: an entity reference
-// that the target document cannot resolve is replaced by a copy of its
-// content.
+// imported into another document, which cannot resolve it by the source's
+// declarations, is replaced by a copy of its content.
 #ifndef RZXML2_DOM_RZTREECOPY_H
 #define RZXML2_DOM_RZTREECOPY_H
 
@@ -17,9 +17,9 @@ namespace rzxml_private {
 // A copy of source (with its subtree when deep) owned by target, not yet in
 // its tree: a clone when source belongs to target, an import otherwise.
 // Elements bring all their attributes, defaulted ones included. A document
-// node gives a new document (CopyDocument). A foreign entity reference whose
-// content target cannot resolve gives a document fragment holding copies of
-// that content, which inserting it puts in the reference's place.
+// node gives a new document (CopyDocument). A foreign entity reference gives
+// a document fragment holding copies of its content, which inserting it puts
+// in the reference's place.
 xercesc::DOMNode* CopyNode(xercesc::DOMDocument* target, const xercesc::DOMNode* source, bool deep);
 
 // A new document with copies of the children of source (its document type

@@ -87,6 +87,21 @@ TEST(TreeCopy, AppendedSubsetsKeepTheTextOfEntityReferences) {
     EXPECT_EQ(N(text), std::string("<top>") + kEntityText + "</top>");
 }
 
+// Another document's declaration of the same name does not change the
+// text; a reference imported on its own brings its content.
+TEST(TreeCopy, ImportsIgnoreTheTargetsOwnDeclarations) {
+    CRzXMLDocument2w source;
+    source.LoadXML(W(kEntityDocument));
+    CRzXMLDocument2w target;
+    target.LoadXML(W(u"<!DOCTYPE t [<!ELEMENT t ANY><!ENTITY e 'other'>]><t>&e;</t>"));
+    CRzXMLElement2w top = target.GetDocumentElement();
+    top.AppendChild(source.GetDocumentElement());
+    const CRzXMLNode2w reference = source.GetDocumentElement().GetFirstChild();
+    ASSERT_EQ(reference.GetNodeType(), 5);
+    top.AppendChild(reference);
+    EXPECT_EQ(RootText(target), std::string("<t>other") + kEntityText + "x</t>");
+}
+
 // A document copy keeps the document type and its declarations, so that the
 // copy validates (and refuses to be written as a whole) like its source.
 TEST(TreeCopy, ADocumentCopyKeepsTheDocumentType) {
