@@ -24,8 +24,18 @@ class CRzXMLDocument2w;
 // pointer constant (node == 0, node != nullptr).
 class RzXMLDOMNode2w_NullPtr;
 
+// A handle to one node of a DOM tree and the base of every DOM handle
+// (element, attribute, document, text leaves). Copies refer to the same node
+// and see each other's changes; the node belongs to its document, and a
+// handle must not be used once that document is destroyed or reloaded.
+// A handle may be empty: every operation on it except comparison, assignment
+// and GetImpl raises code 8 "Node was not initialized" with the operation's
+// context. Navigation that finds nothing returns an empty handle (== 0),
+// never an error. Parser DOM errors arrive with their DOM code and a message
+// "DOM Error: " followed by the parser's text.
 class RZXML2_API CRzXMLNode2w {
 public:
+    // The DOM standard's node type numbers, as GetNodeType returns them.
     enum NodeType {
         ELEMENT_NODE = 1,
         ATTRIBUTE_NODE = 2,
@@ -41,7 +51,9 @@ public:
         NOTATION_NODE = 12
     };
 
+    // Another handle to other's node (the node itself is not copied).
     CRzXMLNode2w(const CRzXMLNode2w& other);
+    // Points this handle at other's node; the node held before is untouched.
     CRzXMLNode2w& operator=(const CRzXMLNode2w& other);
     // Moves hand over the node without copying it; the other handle is left
     // empty. A document reached through this type keeps its tree: moving
@@ -50,32 +62,95 @@ public:
     CRzXMLNode2w(CRzXMLNode2w&& other) noexcept;
     CRzXMLNode2w& operator=(CRzXMLNode2w&& other);
 
+    // Releases the handle only; the node stays in its document.
     virtual ~CRzXMLNode2w();
+    // The DOM node name: the qualified tag name of an element or attribute,
+    // the target of a processing instruction, "#text", "#cdata-section",
+    // "#comment" or "#document" for the other kinds.
     virtual wstring GetName() const;
+    // For an element, the data of its first text child (CDATA sections and
+    // other children are passed over), empty when it has none; for any other
+    // node its DOM value, empty when it has none (a document, for example).
     virtual wstring GetValue() const;
+    // The node's kind. Code 8 for an empty handle, as everywhere.
     virtual NodeType GetNodeType() const;
+    // Namespace URI of an element or attribute; empty when the node has none,
+    // including nodes created without namespaces.
     virtual wstring GetNamespaceURI() const;
+    // Prefix of the qualified name (`p` of `p:a`); empty when there is none.
     virtual wstring GetPrefix() const;
+    // True when the node has a child of any kind, text and comments included.
     virtual bool HasChildNodes() const;
+    // True when the node is an element with at least one attribute
+    // (namespace declarations count).
     virtual bool HasAttributes() const;
+    // The parent; an empty handle for a document, an attribute, or a node
+    // that is not attached to a tree.
     virtual CRzXMLNode2w GetParent() const;
+    // The following sibling of any kind (text included); empty at the end.
     virtual CRzXMLNode2w GetNextSibling() const;
+    // The preceding sibling of any kind (text included); empty at the start.
     virtual CRzXMLNode2w GetPreviousSibling() const;
+    // The first child of any kind; an empty handle when there are none.
     virtual CRzXMLNode2w GetFirstChild() const;
+    // The last child of any kind; an empty handle when there are none.
     virtual CRzXMLNode2w GetLastChild() const;
+    // An independent deep copy of the node's document (of the document itself
+    // for a document node): changes to the copy do not reach this node's
+    // tree, and the call costs a copy of the whole tree.
     virtual CRzXMLDocument2w GetOwnerDocument() const;
+    // The node and its subtree as compact XML text: no declaration, no added
+    // white space, markup characters written as entity references. A document
+    // type node raises 1010 "Invalid DOM Node Type"; a character XML 1.0
+    // cannot hold raises 1010 "Character U+XXXX cannot be written in XML 1.0".
     virtual wstring GetSubset() const;
+    // As GetSubset, laid out for reading: each element starts a new line,
+    // indented by two blanks per level.
     virtual wstring GetFormattedSubset() const;
+    // For an element, replaces the data of its first text child, or appends a
+    // new text child when it has none (other children stay); for any other
+    // node sets its DOM value (a document ignores it).
     virtual void SetValue(const wstring& value);
+    // Changes the namespace prefix of an element or attribute created with a
+    // namespace; other nodes raise the DOM namespace error (code 14).
     virtual void SetPrefix(const wstring& prefix);
+    // Inserts newChild before refChild (at the end when refChild is empty) and
+    // returns the inserted node. A node of another document is deep-copied
+    // into this one (newChild keeps referring to the original; the result is
+    // the copy); a node of this document is moved. An empty newChild does
+    // nothing and returns an empty handle. refChild not a child of this node:
+    // DOM code 8 "DOM Error: ..."; a child this node may not hold: DOM code 3.
     virtual CRzXMLNode2w InsertBefore(const CRzXMLNode2w& newChild, const CRzXMLNode2w& refChild);
+    // Appends newChild as the last child and returns it (the copy, when it
+    // came from another document); the rules and errors of InsertBefore.
     virtual CRzXMLNode2w AppendChild(const CRzXMLNode2w& newChild);
+    // Puts newChild in oldChild's place and returns oldChild, now detached;
+    // the rules and errors of InsertBefore.
     virtual CRzXMLNode2w ReplaceChild(const CRzXMLNode2w& newChild, const CRzXMLNode2w& oldChild);
+    // Detaches oldChild and returns it; it stays owned by the document and
+    // may be attached again. Not a child of this node: DOM code 8.
     virtual CRzXMLNode2w RemoveChild(const CRzXMLNode2w& oldChild);
+    // Parses text as an XML document (safe parse: no external DTD, nesting
+    // and entity expansion bounded) and appends a copy of its document
+    // element as the last child. Malformed or empty text raises 1009 with
+    // context "CRzXMLImplUtils2w::BuildDOMNodeFromXMLString()" and the parse
+    // error's text, and leaves this node unchanged.
     virtual void AppendSubset(const wstring& text);
+    // The nodes an XPath 1.0 expression selects with this node as context
+    // node, in document order; an empty vector when nothing matches.
+    // Prefixes resolve through the namespace declarations in scope at the
+    // document element. A syntax error raises 1010 with the processor's
+    // message; an expression that yields no node set (`count(a)`) raises 1010
+    // "The specified xpath query does not return a node set."; context
+    // "CRzXMLNodeImpl2w::SelectNodes()".
     virtual std::vector<CRzXMLNode2w> SelectNodes(const wstring& expression) const;
+    // The first node SelectNodes would return, or an empty handle when there
+    // is none; the errors of SelectNodes.
     virtual CRzXMLNode2w SelectSingleNode(const wstring& expression) const;
+    // A copy of the node (with its subtree when deep) that belongs to the same
+    // document and has no parent until it is attached.
     virtual CRzXMLNode2w Clone(bool deep) const;
+    // The implementation object, for the library's own classes; never null.
     virtual CRzXMLNodeImpl2w* GetImpl() const;
 
     // Same DOM node (two empty handles are equal).
