@@ -125,38 +125,90 @@ void RandomBytes(const char* context, unsigned char* out, std::size_t size) {
     if (RAND_bytes(out, static_cast<int>(size)) != 1) Fail(context, kCipherLibraryFailure);
 }
 
-// Errors of the library's transcoder become the component's own error.
-template <class F>
-auto ConvertText(const char* context, F&& convert) -> decltype(convert()) {
-    try {
-        return convert();
-    } catch (const rzi::CRzExceptionw&) {
-        Fail(context, kTextConversionFailed);
-    }
-}
-
 bool IsHighSurrogate(unsigned short unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(unsigned short unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-bool HasUnpairedSurrogate(const rzi::wstring& text) {
+// The UTF-8 form of a key, a text or a file name, made in one pass. Text
+// with an unpaired surrogate has no UTF-8 form and is refused before
+// anything is made from it: a key would otherwise equal a shorter key, and
+// encrypted text could never be decrypted again.
+std::string ToUTF8Strict(const char* context, const rzi::wstring& text) {
+    // The size first (a cheap count), so that the result is made once, at
+    // its size; a unit takes up to three bytes, a surrogate pair four.
+    std::size_t size = 0;
+    for (const unsigned short unit : text) size += unit < 0x80 ? 1 : unit < 0x800 ? 2 : IsLowSurrogate(unit) ? 1 : 3;
+    std::string out(size, '\0');
+    auto* to = reinterpret_cast<unsigned char*>(out.data());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-            ++i;
-        } else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])) {
-            return true;
+        const std::uint32_t unit = text[i];
+        if (unit < 0x80) {
+            *to++ = static_cast<unsigned char>(unit);
+            // Runs of ASCII, the bulk of XML text, in a tight loop.
+            while (i + 1 < text.size() && text[i + 1] < 0x80) *to++ = static_cast<unsigned char>(text[++i]);
+        } else if (unit < 0x800) {
+            *to++ = static_cast<unsigned char>(0xC0 | (unit >> 6));
+            *to++ = static_cast<unsigned char>(0x80 | (unit & 0x3F));
+        } else if (IsHighSurrogate(static_cast<unsigned short>(unit))) {
+            if (i + 1 == text.size() || !IsLowSurrogate(text[i + 1])) Fail(context, kTextConversionFailed);
+            // Counted 3 + 1 above: four bytes.
+            const std::uint32_t point = 0x10000 + ((unit - 0xD800) << 10) + (text[++i] - 0xDC00u);
+            *to++ = static_cast<unsigned char>(0xF0 | (point >> 18));
+            *to++ = static_cast<unsigned char>(0x80 | ((point >> 12) & 0x3F));
+            *to++ = static_cast<unsigned char>(0x80 | ((point >> 6) & 0x3F));
+            *to++ = static_cast<unsigned char>(0x80 | (point & 0x3F));
+        } else if (IsLowSurrogate(static_cast<unsigned short>(unit))) {
+            Fail(context, kTextConversionFailed);
+        } else {
+            *to++ = static_cast<unsigned char>(0xE0 | (unit >> 12));
+            *to++ = static_cast<unsigned char>(0x80 | ((unit >> 6) & 0x3F));
+            *to++ = static_cast<unsigned char>(0x80 | (unit & 0x3F));
         }
     }
-    return false;
+    return out;
 }
 
-// The UTF-8 form of a key, a text or a file name. The library's transcoder
-// drops an unpaired high surrogate and writes a lone low one as bytes that no
-// UTF-8 reader takes back, so such text is refused before anything is made
-// from it: a key would otherwise equal a shorter key, and encrypted text
-// could never be decrypted again.
-std::string ToUTF8Strict(const char* context, const rzi::wstring& text) {
-    if (HasUnpairedSurrogate(text)) Fail(context, kTextConversionFailed);
-    return ConvertText(context, [&text] { return rzxml_private::ToUTF8Exact(text); });
+// The text of UTF-8 bytes, made in one pass; bytes that are not UTF-8
+// (stray or missing continuation bytes, overlong forms, surrogates, points
+// beyond U+10FFFF) are refused.
+rzi::wstring FromUTF8Strict(const char* context, const std::string& bytes) {
+    // Units: one per lead byte, two for a four-byte lead (checked below).
+    std::size_t size = 0;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        size += (byte & 0xC0) != 0x80 ? (byte >= 0xF0 ? 2 : 1) : 0;
+    }
+    rzi::wstring out(size, 0);
+    unsigned short* to = out.data();
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = in + bytes.size();
+    while (in < end) {
+        const std::uint32_t lead = *in++;
+        if (lead < 0x80) {
+            *to++ = static_cast<unsigned short>(lead);
+            continue;
+        }
+        // The length of the sequence, and the least point of that length.
+        const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+        static constexpr std::uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+        if (more == 0 || lead > 0xF4 || end - in < more) Fail(context, kTextConversionFailed);
+        std::uint32_t point = lead & (0x3F >> more);
+        for (int k = 0; k < more; ++k) {
+            if ((in[k] & 0xC0) != 0x80) Fail(context, kTextConversionFailed);
+            point = (point << 6) | (in[k] & 0x3F);
+        }
+        in += more;
+        if (point < kLeast[more] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {
+            Fail(context, kTextConversionFailed);
+        }
+        if (point < 0x10000) {
+            *to++ = static_cast<unsigned short>(point);
+        } else {
+            *to++ = static_cast<unsigned short>(0xD800 + ((point - 0x10000) >> 10));
+            *to++ = static_cast<unsigned short>(0xDC00 + ((point - 0x10000) & 0x3FF));
+        }
+    }
+    out.resize(static_cast<std::size_t>(to - out.data()));
+    return out;
 }
 
 struct CacheEntry {
@@ -392,7 +444,7 @@ std::string Encrypt(const char* context, const KeyMaterial& key, const wstring& 
 wstring Decrypt(const char* context, const KeyMaterial& key, const std::string& container) {
     std::string plain = Open(context, key, container);
     WipeOnExit wipePlain(plain);
-    return ConvertText(context, [&plain] { return rzxml_private::FromUTF8Exact(plain); });
+    return FromUTF8Strict(context, plain);
 }
 
 // ---- files ----

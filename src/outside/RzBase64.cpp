@@ -1,4 +1,8 @@
-// The base64 codec of the cipher component's text form.
+// The base64 codec of the cipher component's text form: OpenSSL's block
+// codec, with the strict checks of the container's text form around it.
+#include <openssl/evp.h>
+
+#include <algorithm>
 #include <array>
 
 #include "outside/RzCipher.h"
@@ -25,69 +29,58 @@ constexpr std::array<signed char, 256> kDecodeTable = MakeDecodeTable();
 
 }  // namespace
 
+// OpenSSL's block codec takes int lengths: long inputs go in pieces of a
+// whole number of groups.
+constexpr std::size_t kEncodePiece = 3 << 20;  // bytes, a multiple of 3
+constexpr std::size_t kDecodePiece = 4 << 20;  // characters, a multiple of 4
+
 std::string Base64Encode(const std::string& bytes) {
-    std::string text;
-    text.reserve((bytes.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    auto byteAt = [&bytes](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
-    for (; i + 3 <= bytes.size(); i += 3) {
-        const unsigned long group = (byteAt(i) << 16) | (byteAt(i + 1) << 8) | byteAt(i + 2);
-        for (int shift = 18; shift >= 0; shift -= 6) text.push_back(kAlphabet[(group >> shift) & 63]);
+    std::string text((bytes.size() + 2) / 3 * 4, '\0');
+    auto* out = reinterpret_cast<unsigned char*>(text.data());
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t written = 0;
+    for (std::size_t done = 0; done < bytes.size(); done += kEncodePiece) {
+        const std::size_t piece = std::min(kEncodePiece, bytes.size() - done);
+        // Also writes a zero after the groups: the next piece's first
+        // character, or the string's own terminator.
+        written += static_cast<std::size_t>(EVP_EncodeBlock(out + written, in + done, static_cast<int>(piece)));
     }
-    const std::size_t rest = bytes.size() - i;
-    if (rest > 0) {
-        const unsigned long group = (byteAt(i) << 16) | (rest == 2 ? byteAt(i + 1) << 8 : 0);
-        text.push_back(kAlphabet[(group >> 18) & 63]);
-        text.push_back(kAlphabet[(group >> 12) & 63]);
-        text.push_back(rest == 2 ? kAlphabet[(group >> 6) & 63] : '=');
-        text.push_back('=');
-    }
+    text.resize(written);
     return text;
 }
 
 bool Base64Decode(const std::string& text, std::string& bytes) {
-    std::string out;
-    out.reserve(text.size() / 4 * 3);
-    unsigned long group = 0;
-    int digits = 0;   // alphabet characters in the current group of four
-    int padding = 0;  // '=' seen; only white space and '=' may follow
+    // The characters without white space, checked against the alphabet.
+    std::string compact(text.size(), '\0');
+    std::size_t length = 0;
     for (unsigned char c : text) {
         const signed char value = kDecodeTable[c];
         if (value == kSpace) continue;
         if (value == kInvalid) return false;
-        if (value == kPad) {
-            // Padding completes a group that holds two or three characters.
-            if (digits + padding < 2 || digits + padding >= 4) return false;
-            ++padding;
-            continue;
-        }
-        if (padding > 0) return false;
-        group = (group << 6) | static_cast<unsigned long>(value);
-        if (++digits == 4) {
-            out.push_back(static_cast<char>((group >> 16) & 0xFF));
-            out.push_back(static_cast<char>((group >> 8) & 0xFF));
-            out.push_back(static_cast<char>(group & 0xFF));
-            group = 0;
-            digits = 0;
-        }
+        compact[length++] = static_cast<char>(c);
     }
-    if (digits + padding == 0) {
-        bytes.swap(out);
+    compact.resize(length);
+    if (length % 4 != 0) return false;
+    if (length == 0) {
+        bytes.clear();
         return true;
     }
-    // A final group must be completed to four by padding, and its unused
-    // bits must be zero so that every byte string has one text form.
-    if (digits + padding != 4) return false;
-    if (digits == 2) {
-        if (group & 0xF) return false;
-        out.push_back(static_cast<char>((group >> 4) & 0xFF));
-    } else if (digits == 3) {
-        if (group & 0x3) return false;
-        out.push_back(static_cast<char>((group >> 10) & 0xFF));
-        out.push_back(static_cast<char>((group >> 2) & 0xFF));
-    } else {
-        return false;
+    // Padding only ends the text: "xx==" or "xxx=".
+    const std::size_t padding = compact[length - 1] != '=' ? 0 : compact[length - 2] != '=' ? 1 : 2;
+    if (compact.find('=') < length - padding) return false;
+    // The unused bits of the last character must be zero, so that every byte
+    // string has one text form.
+    const unsigned last = static_cast<unsigned>(kDecodeTable[static_cast<unsigned char>(compact[length - 1 - padding])]);
+    if ((padding == 1 && (last & 0x3) != 0) || (padding == 2 && (last & 0xF) != 0)) return false;
+
+    std::string out(length / 4 * 3, '\0');
+    auto* to = reinterpret_cast<unsigned char*>(out.data());
+    const auto* from = reinterpret_cast<const unsigned char*>(compact.data());
+    for (std::size_t done = 0; done < length; done += kDecodePiece) {
+        const std::size_t piece = std::min(kDecodePiece, length - done);
+        if (EVP_DecodeBlock(to + done / 4 * 3, from + done, static_cast<int>(piece)) < 0) return false;
     }
+    out.resize(out.size() - padding);  // the block codec counts padding as zero bytes
     bytes.swap(out);
     return true;
 }
