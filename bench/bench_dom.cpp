@@ -42,7 +42,7 @@ wstring MakeDocument(std::size_t bytes) {
                 " --><data><![CDATA[raw <" + n + ">]]></data><empty/></item>";
     }
     text += "</catalog>";
-    return rzi::gXMLImplUtils.TranscodeFromUTF8(text);
+    return rzi::MakeWStringFromUTF8(text);
 }
 
 const wstring& Document(std::size_t bytes) {

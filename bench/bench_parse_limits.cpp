@@ -87,7 +87,7 @@ std::string QuadraticBlowUp(bool inAttribute) {
 
 // ---- the two parsers ------------------------------------------------------------
 
-rzi::wstring Wide(const std::string& ascii) { return rzi::wstring(ascii.begin(), ascii.end()); }
+rzi::wstring Wide(const std::string& utf8) { return rzi::MakeWStringFromUTF8(utf8); }
 
 // The library's reader; the text must be refused with a message holding
 // refusal, or accepted when refusal is null.

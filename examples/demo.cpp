@@ -47,8 +47,8 @@ std::string Utf8(const wstring& text) {
     return out;
 }
 
-// Wide form of ASCII text (numbers, file names made by this program).
-wstring Wide(const std::string& ascii) { return wstring(ascii.begin(), ascii.end()); }
+// UTF-8 text (numbers, file names made by this program) as a wide string.
+wstring Wide(const std::string& utf8) { return rzi::MakeWStringFromUTF8(utf8); }
 
 void Section(const char* title) { std::cout << "\n== " << title << " ==\n"; }
 

@@ -107,7 +107,7 @@ TEST_F(DocumentTest, CopiesKeepTheSchemaLocations) {
     ScratchDir dir;
     WriteBytes(dir.Path("r.xsd"),
                "<xs:schema xmlns:xs='http://www.w3.org/2001/XMLSchema'><xs:element name='r' type='xs:int'/></xs:schema>");
-    doc.SetExternalNoNamespaceSchemaLocation(rzi::gXMLImplUtils.TranscodeFromUTF8(dir.Path("r.xsd")));
+    doc.SetExternalNoNamespaceSchemaLocation(W(dir.Path("r.xsd")));
     CRzXMLDocument2w copy(doc);
     copy.LoadXML(W(u"<r>12</r>"));
     EXPECT_NO_THROW(copy.Validate());
