@@ -12,14 +12,20 @@ namespace {
 
 using fuzz::wstring;
 
+// Calls each reader that takes no argument; each either answers or raises
+// the library's error.
+template <class... Readers>
+void CallEach(const rzi::CRzXMLMsg2w& message, Readers... readers) {
+    (fuzz::Refused([&] { (message.*readers)(); }), ...);
+}
+
 void ReadEverything(const rzi::CRzXMLMsg2w& message) {
-    fuzz::Refused([&] { message.GetSourceAddress(); });
-    fuzz::Refused([&] { message.GetDestinationAddress(); });
-    fuzz::Refused([&] { message.GetReplyAddress(); });
-    fuzz::Refused([&] { message.GetMessageContents(); });
-    fuzz::Refused([&] { message.GetMessageType(); });
-    fuzz::Refused([&] { message.GetMessageContentsw(); });
-    fuzz::Refused([&] { message.GetMessageName(); });
+    using M = rzi::CRzXMLMsg2w;
+    CallEach(message, &M::GetSourceAddress, &M::GetDestinationAddress, &M::GetReplyAddress,
+             static_cast<std::string (M::*)() const>(&M::GetMessageContents), &M::GetMessageType,
+             &M::GetMessageContentsw, &M::GetMessageName, &M::HasHeader, &M::HasBody, &M::HasError,
+             &M::GetTransportType, &M::GetUserNameA, &M::GetHostName, &M::GetTransactionID, &M::GetXMLMessageType,
+             &M::GetMessageId, &M::GetFormattedMessageContents, &M::GetFormattedMessageContentsw);
     fuzz::Refused([&] {
         wstring context, text, detail;
         unsigned long code = 0;
@@ -29,17 +35,6 @@ void ReadEverything(const rzi::CRzXMLMsg2w& message) {
         rzi::CRzXMLException2w e;
         message.GetError(e);
     });
-    fuzz::Refused([&] { message.HasHeader(); });
-    fuzz::Refused([&] { message.HasBody(); });
-    fuzz::Refused([&] { message.HasError(); });
-    fuzz::Refused([&] { message.GetTransportType(); });
-    fuzz::Refused([&] { message.GetUserNameA(); });
-    fuzz::Refused([&] { message.GetHostName(); });
-    fuzz::Refused([&] { message.GetTransactionID(); });
-    fuzz::Refused([&] { message.GetXMLMessageType(); });
-    fuzz::Refused([&] { message.GetMessageId(); });
-    fuzz::Refused([&] { message.GetFormattedMessageContents(); });
-    fuzz::Refused([&] { message.GetFormattedMessageContentsw(); });
     fuzz::Refused([&] {
         rzi::CRzXMLDocument2w body;
         message.GetBody(body);
