@@ -12,14 +12,21 @@ class CRzXMLPIImpl2w;
 class CRzXMLCDATAImpl2w;
 class CRzXMLCommentImpl2w;
 
+// A processing instruction `<?target data?>`: GetName is the target,
+// GetValue and SetValue the data. Made by CRzXMLDocument2w::CreatePI.
 class RZXML2_API CRzXMLPI2w : public CRzXMLNode2w {
 public:
+    // Another handle to other's node.
     CRzXMLPI2w(const CRzXMLPI2w& other);
     // Moves hand over the node (or tree) without copying it; the other object
     // is left as a default-constructed one.
     CRzXMLPI2w(CRzXMLPI2w&& other) noexcept;
     CRzXMLPI2w& operator=(CRzXMLPI2w&& other) noexcept;
+    // Over node's DOM node when it is a processing instruction, else bound to no node (no
+    // error). An empty node raises 8 with context
+    // "CRzXMLNodeImpl2w::GetNodeType()".
     CRzXMLPI2w(const CRzXMLNode2w& node);
+    // Points this handle at other's node.
     CRzXMLPI2w& operator=(const CRzXMLPI2w& other);
     ~CRzXMLPI2w() override;
 
@@ -30,15 +37,24 @@ protected:
     friend struct rzxml_private::HandleAccess;
 };
 
+// A CDATA section: GetName is "#cdata-section", GetValue and SetValue its
+// text. Made by CRzXMLDocument2w::CreateCDATA. An element's GetValue passes
+// CDATA sections over.
 class RZXML2_API CRzXMLCDATA2w : public CRzXMLNode2w {
 public:
+    // An empty handle (operations raise 8 until one is assigned).
     CRzXMLCDATA2w();
+    // Another handle to other's node.
     CRzXMLCDATA2w(const CRzXMLCDATA2w& other);
     // Moves hand over the node (or tree) without copying it; the other object
     // is left as a default-constructed one.
     CRzXMLCDATA2w(CRzXMLCDATA2w&& other) noexcept;
     CRzXMLCDATA2w& operator=(CRzXMLCDATA2w&& other) noexcept;
+    // Over node's DOM node when it is a CDATA section, else bound to no node (no
+    // error). An empty node raises 8 with context
+    // "CRzXMLNodeImpl2w::GetNodeType()".
     CRzXMLCDATA2w(const CRzXMLNode2w& node);
+    // Points this handle at other's node.
     CRzXMLCDATA2w& operator=(const CRzXMLCDATA2w& other);
     ~CRzXMLCDATA2w() override;
 
@@ -48,14 +64,21 @@ protected:
     friend struct rzxml_private::HandleAccess;
 };
 
+// A comment: GetName is "#comment", GetValue and SetValue its text. Made by
+// CRzXMLDocument2w::CreateComment.
 class RZXML2_API CRzXMLComment2w : public CRzXMLNode2w {
 public:
+    // Another handle to other's node.
     CRzXMLComment2w(const CRzXMLComment2w& other);
     // Moves hand over the node (or tree) without copying it; the other object
     // is left as a default-constructed one.
     CRzXMLComment2w(CRzXMLComment2w&& other) noexcept;
     CRzXMLComment2w& operator=(CRzXMLComment2w&& other) noexcept;
+    // Over node's DOM node when it is a comment, else bound to no node (no
+    // error). An empty node raises 8 with context
+    // "CRzXMLNodeImpl2w::GetNodeType()".
     CRzXMLComment2w(const CRzXMLNode2w& node);
+    // Points this handle at other's node.
     CRzXMLComment2w& operator=(const CRzXMLComment2w& other);
     ~CRzXMLComment2w() override;
 
@@ -71,7 +94,7 @@ protected:
 namespace rzi {
 
 // The narrow (UTF-8) twins of the leaf handles; each holds a wide handle of
-// its own wide class.
+// its own wide class and forwards to it with UTF-8 text.
 class RZXML2_API CRzXMLPI2 : public CRzXMLNode2 {
 public:
     CRzXMLPI2(const CRzXMLPI2& other);
