@@ -11,8 +11,9 @@
 //   1. adapts every argument: UTF-8 text becomes UTF-16 (an out-parameter
 //      text receives the wide result back in UTF-8 once the call succeeded),
 //      a narrow object passes the wide object it holds, Keep(x) passes x
-//      unchanged (texts that are bytes in both editions), anything else
-//      (numbers, flags, buffers) passes by reference;
+//      unchanged (texts that are bytes in both editions), AsWideStore(s)
+//      passes a wide copy of a narrow store, anything else (numbers,
+//      flags, buffers, streams) passes by reference;
 //   2. calls the wide member;
 //   3. converts the result: UTF-16 text to UTF-8, a wide handle to a new
 //      narrow handle of its twin class, a vector of wide node handles to one
@@ -132,15 +133,32 @@ decltype(auto) Guarded(F&& f) {
     }
 }
 
-// Marks an argument that both editions take as it is (bytes, cipher text,
-// file names of the write operations).
-template <class T>
-struct Kept {
+// Marked arguments: Keep(x) passes x as it is (texts that are bytes in both
+// editions: cipher texts, file names of the write operations);
+// AsWideStore(store) hands a narrow store to a wide operation that takes a
+// wide store facade: the operation works on a copy, and a store it may
+// change receives the copy's tree back once it succeeded.
+struct KeepTag {};
+struct WideStoreTag {};
+template <class Tag, class T>
+struct Marked {
     T& value;
 };
 template <class T>
-Kept<T> Keep(T& value) {
-    return Kept<T>{value};
+Marked<KeepTag, T> Keep(T& value) {
+    return {value};
+}
+template <class S>
+Marked<WideStoreTag, S> AsWideStore(S& store) {
+    return {store};
+}
+template <class M, class Tag> struct IsMarked : std::false_type {};
+template <class Tag, class T> struct IsMarked<Marked<Tag, T>, Tag> : std::true_type {};
+
+// A new object made by make (an owning pointer), with the wide errors raised narrow.
+template <class T, class Make>
+std::unique_ptr<T> NewGuarded(Make&& make) {
+    return Guarded([&] { return std::unique_ptr<T>(make()); });
 }
 
 // ---- argument adapters: Get() is what the wide member receives, Commit()
@@ -169,18 +187,6 @@ struct TextOut {
     void Commit() { narrow = ToUTF8(wide); }
 };
 
-// Marks a narrow store handed to a wide operation that takes a wide store
-// facade: the operation works on a copy, and a store it may change
-// receives the copy's tree back once it succeeded.
-template <class S>
-struct AsWideStoreArg {
-    S& store;
-};
-template <class S>
-AsWideStoreArg<S> AsWideStore(S& store) {
-    return AsWideStoreArg<S>{store};
-}
-
 template <class S>
 struct StoreCopy {
     static constexpr bool kOut = !std::is_const_v<S>;
@@ -196,10 +202,6 @@ struct StoreCopy {
     }
 };
 
-template <class T> struct IsKept : std::false_type {};
-template <class T> struct IsKept<Kept<T>> : std::true_type {};
-template <class T> struct IsWideStoreArg : std::false_type {};
-template <class S> struct IsWideStoreArg<AsWideStoreArg<S>> : std::true_type {};
 
 template <class T>
 auto Adapt(T& arg) {
@@ -208,9 +210,9 @@ auto Adapt(T& arg) {
         return TextIn{ToWide(arg)};
     } else if constexpr (std::is_same_v<T, std::string>) {
         return TextOut{arg, arg.empty() ? wstring() : ToWide(arg)};
-    } else if constexpr (IsWideStoreArg<D>::value) {
-        return StoreCopy<std::remove_reference_t<decltype(arg.store)>>(arg.store);
-    } else if constexpr (IsKept<D>::value) {
+    } else if constexpr (IsMarked<D, WideStoreTag>::value) {
+        return StoreCopy<std::remove_reference_t<decltype(arg.value)>>(arg.value);
+    } else if constexpr (IsMarked<D, KeepTag>::value) {
         return PassRef<std::remove_reference_t<decltype(arg.value)>>{arg.value};
     } else if constexpr (HasWideTwin<D>::value) {
         return PassRef<std::remove_reference_t<decltype(NarrowAccess::Wide(arg))>>{NarrowAccess::Wide(arg)};

@@ -6,36 +6,23 @@
 
 namespace rzi {
 
-using rzxml_private::narrow::Forward;
-using rzxml_private::narrow::Guarded;
-using rzxml_private::narrow::Keep;
-using rzxml_private::narrow::ToWide;
+using namespace rzxml_private::narrow;
 
-namespace {
-
-// A new implementation object made by make, with the wide errors raised narrow.
-template <class Make>
-std::unique_ptr<CRzXMLDataImpl2w> NewStore(Make&& make) {
-    return Guarded([&] { return std::unique_ptr<CRzXMLDataImpl2w>(make()); });
-}
-
-}  // namespace
-
-CRzXMLData2::CRzXMLData2() : impl_(NewStore([] { return new CRzXMLDataImpl2w(); })) {}
+CRzXMLData2::CRzXMLData2() : impl_(NewGuarded<CRzXMLDataImpl2w>([] { return new CRzXMLDataImpl2w(); })) {}
 CRzXMLData2::CRzXMLData2(const std::string& text)
-    : impl_(NewStore([&] { return new CRzXMLDataImpl2w(ToWide(text)); })) {}
+    : impl_(NewGuarded<CRzXMLDataImpl2w>([&] { return new CRzXMLDataImpl2w(ToWide(text)); })) {}
 CRzXMLData2::CRzXMLData2(const CRzXMLData2& other)
-    : impl_(NewStore([&] { return new CRzXMLDataImpl2w(*other.impl_); })) {}
+    : impl_(NewGuarded<CRzXMLDataImpl2w>([&] { return new CRzXMLDataImpl2w(*other.impl_); })) {}
 CRzXMLData2::~CRzXMLData2() = default;
 
 // Both assignments build the new implementation before giving up the old
 // one, so a failure leaves the store as it was.
 CRzXMLData2& CRzXMLData2::operator=(const std::string& text) {
-    impl_ = NewStore([&] { return new CRzXMLDataImpl2w(ToWide(text)); });
+    impl_ = NewGuarded<CRzXMLDataImpl2w>([&] { return new CRzXMLDataImpl2w(ToWide(text)); });
     return *this;
 }
 CRzXMLData2& CRzXMLData2::operator=(const CRzXMLData2& other) {
-    if (&other != this) impl_ = NewStore([&] { return new CRzXMLDataImpl2w(*other.impl_); });
+    if (&other != this) impl_ = NewGuarded<CRzXMLDataImpl2w>([&] { return new CRzXMLDataImpl2w(*other.impl_); });
     return *this;
 }
 

@@ -4,29 +4,26 @@
 
 namespace rzi {
 
-using rzxml_private::narrow::Forward;
-using rzxml_private::narrow::Guarded;
-using rzxml_private::narrow::Keep;
-using rzxml_private::narrow::ToWide;
+using namespace rzxml_private::narrow;
 
 namespace {
 
-// A new wide document made by make, with the wide errors raised narrow.
+// A new wide document made by make, owned by the caller.
 template <class Make>
-CRzXMLNode2w* NewWideDocument(Make&& make) {
-    return Guarded([&]() -> CRzXMLNode2w* { return make(); });
+CRzXMLNode2w* NewWide(Make&& make) {
+    return NewGuarded<CRzXMLNode2w>(make).release();
 }
 
 }  // namespace
 
 CRzXMLDocument2::CRzXMLDocument2()
-    : CRzXMLNode2(NewWideDocument([] { return new CRzXMLDocument2w(); }), AdoptWide{}) {}
+    : CRzXMLNode2(NewWide([] { return new CRzXMLDocument2w(); }), AdoptWide{}) {}
 CRzXMLDocument2::CRzXMLDocument2(const CRzXMLDocument2& other)
-    : CRzXMLNode2(NewWideDocument([&] { return new CRzXMLDocument2w(other.Wide()); }), AdoptWide{}) {}
+    : CRzXMLNode2(NewWide([&] { return new CRzXMLDocument2w(other.Wide()); }), AdoptWide{}) {}
 CRzXMLDocument2::CRzXMLDocument2(const CRzXMLNode2& node)
-    : CRzXMLNode2(NewWideDocument([&] { return new CRzXMLDocument2w(*node.GetImpl()); }), AdoptWide{}) {}
+    : CRzXMLNode2(NewWide([&] { return new CRzXMLDocument2w(*node.GetImpl()); }), AdoptWide{}) {}
 CRzXMLDocument2::CRzXMLDocument2(const CRzXMLDocument2w& wide)
-    : CRzXMLNode2(NewWideDocument([&] { return new CRzXMLDocument2w(wide); }), AdoptWide{}) {}
+    : CRzXMLNode2(NewWide([&] { return new CRzXMLDocument2w(wide); }), AdoptWide{}) {}
 CRzXMLDocument2::CRzXMLDocument2(CRzXMLNode2w* ownedWide, AdoptWide) : CRzXMLNode2(ownedWide, AdoptWide{}) {}
 CRzXMLDocument2::~CRzXMLDocument2() = default;
 
@@ -71,7 +68,9 @@ void CRzXMLDocument2::Normalize() { Forward([&] { Wide().Normalize(); }); }
 void CRzXMLDocument2::SetDoValidationOnParse(long on) {
     Forward([&](auto&... a) { Wide().SetDoValidationOnParse(a...); }, on);
 }
-long CRzXMLDocument2::GetDoValidationOnParse() const { return Forward([&] { return Wide().GetDoValidationOnParse(); }); }
+long CRzXMLDocument2::GetDoValidationOnParse() const {
+    return Forward([&] { return Wide().GetDoValidationOnParse(); });
+}
 void CRzXMLDocument2::SetDoNamespaceOnParse(long on) {
     Forward([&](auto&... a) { Wide().SetDoNamespaceOnParse(a...); }, on);
 }

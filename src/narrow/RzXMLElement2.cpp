@@ -3,7 +3,7 @@
 
 namespace rzi {
 
-using rzxml_private::narrow::Forward;
+using namespace rzxml_private::narrow;
 
 RZXML2_NARROW_TYPED_HANDLE(CRzXMLElement2, CRzXMLElement2w, CRzXMLElementImpl2w)
 RZXML2_NARROW_TYPED_HANDLE(CRzXMLAttr2, CRzXMLAttr2w, CRzXMLAttrImpl2w)

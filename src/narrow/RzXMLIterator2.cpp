@@ -6,8 +6,7 @@
 namespace rzi {
 
 using rzxml_private::NarrowAccess;
-using rzxml_private::narrow::Forward;
-using rzxml_private::narrow::Guarded;
+using namespace rzxml_private::narrow;
 
 // The members of narrow iterator I (class name C) over wide iterator W yielding narrow
 // Item objects. Movement and comparison are guarded; assignment is not.
@@ -51,7 +50,8 @@ using rzxml_private::narrow::Guarded;
     }                                                                                                    \
     Item* I::operator->() { return &**this; }
 
-RZXML2_NARROW_ITERATOR(CRzXMLElement2::element_iterator, element_iterator, CRzXMLElement2w::element_iterator, CRzXMLElement2)
+RZXML2_NARROW_ITERATOR(CRzXMLElement2::element_iterator, element_iterator, CRzXMLElement2w::element_iterator,
+                       CRzXMLElement2)
 RZXML2_NARROW_ITERATOR(CRzXMLElement2::attr_iterator, attr_iterator, CRzXMLElement2w::attr_iterator, CRzXMLAttr2)
 
 #undef RZXML2_NARROW_ITERATOR

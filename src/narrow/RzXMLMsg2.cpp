@@ -10,18 +10,13 @@
 namespace rzi {
 
 using rzxml_private::NarrowAccess;
-using rzxml_private::narrow::Forward;
-using rzxml_private::narrow::Guarded;
-using rzxml_private::narrow::Keep;
-using rzxml_private::narrow::ToUTF8;
-using rzxml_private::narrow::ToWide;
+using namespace rzxml_private::narrow;
 
 namespace {
 
-// A new implementation object made by make, with the wide errors raised narrow.
-template <class Make>
-std::unique_ptr<CRzXMLMsgImpl2> NewMessage(Make&& make) {
-    return Guarded([&] { return std::unique_ptr<CRzXMLMsgImpl2>(make()); });
+// Writes a field of the document; the caller brings the base part in step.
+void WriteField(CRzXMLMsgImpl2& impl, void (CRzXMLMsgImpl2::*write)(const wstring&), const std::string& text) {
+    Forward([&](auto&... a) { (impl.*write)(a...); }, text);
 }
 
 // A wide store holding the narrow store's text at its cursor (empty when it
@@ -44,14 +39,15 @@ void Empty(CRzXMLData2& store) {
 }  // namespace
 
 // Every constructor builds the base part from four empty texts.
-CRzXMLMsg2::CRzXMLMsg2() : impl_(NewMessage([] { return new CRzXMLMsgImpl2(); })) {}
-CRzXMLMsg2::CRzXMLMsg2(const std::string& text) : impl_(NewMessage([&] { return new CRzXMLMsgImpl2(ToWide(text)); })) {}
+CRzXMLMsg2::CRzXMLMsg2() : impl_(NewGuarded<CRzXMLMsgImpl2>([] { return new CRzXMLMsgImpl2(); })) {}
+CRzXMLMsg2::CRzXMLMsg2(const std::string& text)
+    : impl_(NewGuarded<CRzXMLMsgImpl2>([&] { return new CRzXMLMsgImpl2(ToWide(text)); })) {}
 CRzXMLMsg2::CRzXMLMsg2(const CRzXMLMsg2& other)
-    : CRzMessage(), impl_(NewMessage([&] { return new CRzXMLMsgImpl2(*other.impl_); })) {}
+    : CRzMessage(), impl_(NewGuarded<CRzXMLMsgImpl2>([&] { return new CRzXMLMsgImpl2(*other.impl_); })) {}
 
 // Only the contents and the three addresses come over; the base part stays empty.
 CRzXMLMsg2::CRzXMLMsg2(const CRzMessage& m)
-    : impl_(NewMessage([&] {
+    : impl_(NewGuarded<CRzXMLMsgImpl2>([&] {
           auto impl = std::make_unique<CRzXMLMsgImpl2>(ToWide(m.GetMessageContents()));
           impl->SetSourceAddress(ToWide(m.GetSourceAddress()));
           impl->SetDestinationAddress(ToWide(m.GetDestinationAddress()));
@@ -83,23 +79,23 @@ std::string CRzXMLMsg2::GetMessageType() const { return Forward([&] { return imp
 
 // The field writers bring the base part in step after the document.
 void CRzXMLMsg2::SetSourceAddress(const std::string& address) {
-    Forward([&](auto&... a) { impl_->SetSourceAddress(a...); }, address);
+    WriteField(*impl_, &CRzXMLMsgImpl2::SetSourceAddress, address);
     CRzMessage::SetSourceAddress(address);
 }
 void CRzXMLMsg2::SetDestinationAddress(const std::string& address) {
-    Forward([&](auto&... a) { impl_->SetDestinationAddress(a...); }, address);
+    WriteField(*impl_, &CRzXMLMsgImpl2::SetDestinationAddress, address);
     CRzMessage::SetDestinationAddress(address);
 }
 void CRzXMLMsg2::SetReplyAddress(const std::string& address) {
-    Forward([&](auto&... a) { impl_->SetReplyAddress(a...); }, address);
+    WriteField(*impl_, &CRzXMLMsgImpl2::SetReplyAddress, address);
     CRzMessage::SetReplyAddress(address);
 }
 void CRzXMLMsg2::SetMessageType(const std::string& messageType) {
-    Forward([&](auto&... a) { impl_->SetMessageType(a...); }, messageType);
+    WriteField(*impl_, &CRzXMLMsgImpl2::SetMessageType, messageType);
     CRzMessage::SetMessageType(messageType);
 }
 void CRzXMLMsg2::SetTransportType(const std::string& transportType) {
-    Forward([&](auto&... a) { impl_->SetTransportType(a...); }, transportType);
+    WriteField(*impl_, &CRzXMLMsgImpl2::SetTransportType, transportType);
     CRzMessage::SetMessageAttribute(rzxml_private::MsgConstants().names.transportAttributeUTF8, transportType);
 }
 void CRzXMLMsg2::SetMessageContents(const std::string& utf8Text) {

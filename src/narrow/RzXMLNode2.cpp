@@ -4,7 +4,7 @@
 namespace rzi {
 
 using rzxml_private::HandleAccess;
-using rzxml_private::narrow::Forward;
+using namespace rzxml_private::narrow;
 
 CRzXMLNode2::CRzXMLNode2() : wide_(new CRzXMLNode2w(HandleAccess::MakeNode(nullptr))) {}
 CRzXMLNode2::CRzXMLNode2(const CRzXMLNode2w& wide) : wide_(new CRzXMLNode2w(wide)) {}

@@ -12,9 +12,7 @@
 namespace rzi {
 
 using rzxml_private::NarrowAccess;
-using rzxml_private::narrow::AsWideStore;
-using rzxml_private::narrow::Forward;
-using rzxml_private::narrow::Guarded;
+using namespace rzxml_private::narrow;
 
 CRzXSL2::CRzXSL2() : impl_(Guarded([] { return std::make_unique<CRzXSLImpl2w>(); })) {}
 CRzXSL2::CRzXSL2(const CRzXSL2& other) : impl_(Guarded([&] { return std::make_unique<CRzXSLImpl2w>(*other.impl_); })) {}

@@ -288,7 +288,8 @@ std::vector<Case> Cases() {
                  typename std::decay_t<decltype(e)>::Element text = e.doc.SelectSingleNode(e.T("/r/a/text()"));
                  return text.GetAttribute(e.T(kE));
              }, Code(kErrorNotInitialized)),
-        Both("XPathError", [](auto& e) { return e.doc.SelectSingleNode(e.T("/r/[" + kE)).GetName(); }, Code(kErrorInvalidNode)),
+        Both("XPathError", [](auto& e) { return e.doc.SelectSingleNode(e.T("/r/[" + kE)).GetName(); },
+             Code(kErrorInvalidNode)),
         Both("ParseError",
              [](auto& e) {
                  e.doc.LoadXML(e.T("<" + kE + "><" + kZhong + "></" + kE + ">"));
