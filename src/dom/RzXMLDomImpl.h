@@ -64,6 +64,8 @@ public:
     virtual CRzXMLNodeImpl2w* NewCopy() const;
 
     xercesc::DOMNode* GetDOMNode() const { return node_; }
+    // True for a document's implementation, which owns its tree.
+    virtual bool OwnsTree() const { return false; }
 
     // Raises (context, 8, "Node was not initialized") for an empty handle.
     void CheckInitialized(const char* context) const;
@@ -92,6 +94,7 @@ public:
     virtual void AppendUTF8Subset(const std::string& utf8Text);
 
     CRzXMLNodeImpl2w* NewCopy() const override;
+    bool OwnsTree() const override { return true; }
 
     // A document from any node: a deep copy of node when it is a document,
     // otherwise a new document whose document element is a deep copy of node

@@ -434,7 +434,7 @@ ElementIterator& ElementIterator::operator=(const element_iterator& other) {
     ElementOps::Assign(*this, other);
     return *this;
 }
-CRzXMLElement2w& ElementIterator::operator*() { return Impl(kElementDerefContext).Dereference(); }
+CRzXMLElement2w& ElementIterator::operator*() { return Impl(ElementTexts::kDereference).Dereference(); }
 CRzXMLElement2w* ElementIterator::operator->() { return &Impl(ElementTexts::kArrow).Dereference(); }
 
 AttrIterator::attr_iterator() : impl_(nullptr) {}
@@ -461,7 +461,7 @@ AttrIterator AttrIterator::operator++(int) { return AttrOps::PostIncrement(*this
 AttrIterator& AttrIterator::operator++() { return AttrOps::Increment(*this); }
 AttrIterator AttrIterator::operator--(int) { return AttrOps::PostDecrement(*this); }
 AttrIterator& AttrIterator::operator--() { return AttrOps::Decrement(*this); }
-CRzXMLAttr2w& AttrIterator::operator*() { return Impl(kAttrDerefContext).Dereference(); }
+CRzXMLAttr2w& AttrIterator::operator*() { return Impl(AttrTexts::kDereference).Dereference(); }
 CRzXMLAttr2w* AttrIterator::operator->() { return &Impl(AttrTexts::kArrow).Dereference(); }
 bool AttrIterator::operator==(const attr_iterator& other) const {
     return AttrOps::Equal(*this, other, AttrTexts::kEqual);

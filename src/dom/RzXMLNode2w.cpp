@@ -244,18 +244,14 @@ CRzXMLNode2w::CRzXMLNode2w(const CRzXMLNode2w& other) : impl_(new CRzXMLNodeImpl
 
 CRzXMLNode2w::CRzXMLNode2w(CRzXMLNodeImpl2w* ownedImpl, AdoptImpl) : impl_(ownedImpl) {}
 
-namespace {
 // A document's implementation owns its tree, which never moves into a plain
-// node handle.
-bool HoldsTree(const CRzXMLNodeImpl2w* impl) { return dynamic_cast<const CRzXMLDocumentImpl2w*>(impl) != nullptr; }
-}  // namespace
-
+// node handle: from a document, the new handle only refers to its node.
 CRzXMLNode2w::CRzXMLNode2w(CRzXMLNode2w&& other) noexcept
-    : impl_(HoldsTree(other.impl_) ? new CRzXMLNodeImpl2w(other.impl_->GetDOMNode())
-                                   : std::exchange(other.impl_, new CRzXMLNodeImpl2w())) {}
+    : impl_(other.impl_->OwnsTree() ? new CRzXMLNodeImpl2w(other.impl_->GetDOMNode())
+                                    : std::exchange(other.impl_, new CRzXMLNodeImpl2w())) {}
 
 CRzXMLNode2w& CRzXMLNode2w::operator=(CRzXMLNode2w&& other) {
-    if (HoldsTree(impl_) || HoldsTree(other.impl_)) return *this = static_cast<const CRzXMLNode2w&>(other);
+    if (impl_->OwnsTree() || other.impl_->OwnsTree()) return *this = static_cast<const CRzXMLNode2w&>(other);
     return MoveAssign(*this, other, CRzXMLNode2w());
 }
 
@@ -264,7 +260,7 @@ CRzXMLNode2w& CRzXMLNode2w::operator=(CRzXMLNode2w&& other) {
 // does, instead of a reference into another tree.
 CRzXMLNode2w& CRzXMLNode2w::operator=(const CRzXMLNode2w& other) {
     if (this == &other) return *this;
-    if (dynamic_cast<const CRzXMLDocumentImpl2w*>(impl_)) {
+    if (impl_->OwnsTree()) {
         ReplaceImpl(CRzXMLDocumentImpl2w::NewFrom(other.impl_->GetDOMNode()));
     } else {
         ReplaceImpl(new CRzXMLNodeImpl2w(other.impl_->GetDOMNode()));
