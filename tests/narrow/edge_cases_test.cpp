@@ -1,6 +1,7 @@
 // The places where the narrow edition does more, less or otherwise than a
 // plain conversion: dereference lifetime of the iterators, the unguarded
 // members, the store's document copy, out-parameters and the guard itself.
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -300,6 +301,55 @@ TEST(NarrowMessage, GetBodyHandleIsLive) {
     CRzXMLDocument2 copy;
     msg.GetBody(copy);
     EXPECT_EQ(copy.GetDocumentElement().GetAttribute("a"), kZhong);
+}
+
+// ---- the transformer
+
+// Number of children of node.
+int ChildCount(const CRzXMLNode2& node) {
+    int count = 0;
+    for (CRzXMLNode2 child = node.GetFirstChild(); child != nullptr; child = child.GetNextSibling()) ++count;
+    return count;
+}
+
+TEST(NarrowTransformer, NodeFormLeavesTheCallersStyleSheetAsItIs) {
+    CRzXMLDocument2 sheet;
+    sheet.LoadXML("<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                  "<xsl:template match=\"/\"><o>x</o></xsl:template></xsl:stylesheet>");
+    CRzXMLNode2 o = sheet.SelectSingleNode("//o");
+    o.AppendChild(o.GetFirstChild().Clone(false));  // two adjacent text nodes, which normalising would merge
+    ASSERT_EQ(ChildCount(o), 2);
+    CRzXMLDocument2 source;
+    source.LoadXML("<a/>");
+    std::ostringstream out;
+    rzi::CRzXSL2 xsl;
+    xsl.Transform(source, sheet, out);
+    EXPECT_NE(out.str().find("<o>xx</o>"), std::string::npos) << out.str();
+    EXPECT_EQ(ChildCount(o), 2);
+}
+
+TEST(NarrowTransformer, StoreResultsReachTheCallersStore) {
+    CRzXMLData2 source("<r><v>" + kZhong + "</v></r>");
+    CRzXMLData2 sheet("<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                      "<xsl:template match=\"/\"><out><xsl:value-of select=\"/r/v\"/></out></xsl:template>"
+                      "</xsl:stylesheet>");
+    CRzXMLData2 result("<old/>");
+    rzi::CRzXSL2 xsl;
+    xsl.Transform(source, sheet, result);
+    std::string value;
+    result.GetData(value, "/out");
+    EXPECT_EQ(value, kZhong);
+    EXPECT_EQ(result.PathExists("/old"), 0);
+    // A copied transformer keeps the registered stylesheets of the other.
+    unsigned long handle = 0;
+    xsl.RegisterCompiledStyleSheet(sheet, handle);
+    rzi::CRzXSL2 copy;
+    copy = xsl;
+    CRzXMLData2 again;
+    copy.Transform(source, again, handle);
+    std::string text;
+    again.GetSubset(text, "");
+    EXPECT_EQ(text, "<out>" + kZhong + "</out>");
 }
 
 }  // namespace
