@@ -395,53 +395,45 @@ void CRzXSLImpl2w::Transform(CRzXMLDocument2w& source, CRzXMLDocument2w& styleSh
             [&] { DocumentToDocument(source, &styleSheet, nullptr, result, kTransformContext); });
 }
 
+void CRzXSLImpl2w::StreamToStream(std::istream& source, const StyleSheetChoice& sheet, std::ostream& result,
+                                  const char* context) {
+    const xalan::XSLTInputSource input(&source, Memory());
+    const auto tree = XSLSource::Parse(input, true, xalan::XalanDOMString(Memory()), context);
+    const xalan::XSLTResultTarget target(result, Memory());
+    Run(*tree, sheet, {&target, nullptr}, context);
+}
+
+void CRzXSLImpl2w::FileToFile(const wstring& sourceId, const StyleSheetChoice& sheet, const wstring& resultFile,
+                              const char* context) {
+    // The source's URL is the base of the references in it.
+    const xalan::XSLTInputSource input(ToXMLCh(sourceId), Memory());
+    xalan::XalanDOMString uri(Memory());
+    xalan::URISupport::getURLStringFromString(ToXMLCh(sourceId), uri);
+    const auto tree = XSLSource::Parse(input, false, uri, context);
+    const xalan::XSLTResultTarget target(XalanText(resultFile), Memory());
+    Run(*tree, sheet, {&target, nullptr}, context);
+}
+
 void CRzXSLImpl2w::Transform(std::istream& source, std::istream& styleSheet, std::ostream& result) {
     Guarded(kTransformContext, [&] {
-        const xalan::XSLTInputSource input(&source, Memory());
-        const auto tree = XSLSource::Parse(input, true, xalan::XalanDOMString(Memory()), kTransformContext);
         const xalan::XSLTInputSource sheet(&styleSheet, Memory());
-        const xalan::XSLTResultTarget target(result, Memory());
-        Run(*tree, {&sheet, nullptr}, {&target, nullptr}, kTransformContext);
+        StreamToStream(source, {&sheet, nullptr}, result, kTransformContext);
     });
 }
 
 void CRzXSLImpl2w::Transform(std::istream& source, std::ostream& result) {
-    Guarded(kTransformContext, [&] {
-        const xalan::XSLTInputSource input(&source, Memory());
-        const auto tree = XSLSource::Parse(input, true, xalan::XalanDOMString(Memory()), kTransformContext);
-        const xalan::XSLTResultTarget target(result, Memory());
-        Run(*tree, {}, {&target, nullptr}, kTransformContext);
-    });
+    Guarded(kTransformContext, [&] { StreamToStream(source, {}, result, kTransformContext); });
 }
-
-namespace {
-
-// A document at a system identifier, with its URL as the base of the
-// references in it.
-std::unique_ptr<XSLSource> ParseFile(const wstring& sourceId, const char* context) {
-    const xalan::XSLTInputSource input(ToXMLCh(sourceId), Memory());
-    xalan::XalanDOMString uri(Memory());
-    xalan::URISupport::getURLStringFromString(ToXMLCh(sourceId), uri);
-    return XSLSource::Parse(input, false, uri, context);
-}
-
-}  // namespace
 
 void CRzXSLImpl2w::Transform(const wstring& sourceId, const wstring& styleSheetId, const wstring& resultFile) {
     Guarded(kTransformContext, [&] {
-        const auto tree = ParseFile(sourceId, kTransformContext);
         const xalan::XSLTInputSource sheet(ToXMLCh(styleSheetId), Memory());
-        const xalan::XSLTResultTarget target(XalanText(resultFile), Memory());
-        Run(*tree, {&sheet, nullptr}, {&target, nullptr}, kTransformContext);
+        FileToFile(sourceId, {&sheet, nullptr}, resultFile, kTransformContext);
     });
 }
 
 void CRzXSLImpl2w::Transform(const wstring& sourceId, const wstring& resultFile) {
-    Guarded(kTransformContext, [&] {
-        const auto tree = ParseFile(sourceId, kTransformContext);
-        const xalan::XSLTResultTarget target(XalanText(resultFile), Memory());
-        Run(*tree, {}, {&target, nullptr}, kTransformContext);
-    });
+    Guarded(kTransformContext, [&] { FileToFile(sourceId, {}, resultFile, kTransformContext); });
 }
 
 void CRzXSLImpl2w::Transform(const CRzXMLNode2w& source, const CRzXMLDocument2w& styleSheet, std::ostream& result) {
@@ -459,12 +451,17 @@ void CRzXSLImpl2w::Transform(const CRzXMLNode2w& source, std::ostream& result) {
 
 // ---- the registry ------------------------------------------------------------------
 
-const xalan::XalanCompiledStylesheet& CRzXSLImpl2w::Find(unsigned long handle, const char* context) const {
+CRzXSLImpl2w::Registry::const_iterator CRzXSLImpl2w::Locate(unsigned long handle, const char* context) const {
+    // A handle is the address of its compiled stylesheet, never 0.
     const auto it = std::find_if(registry_.begin(), registry_.end(), [&](const auto& entry) {
         return reinterpret_cast<unsigned long>(entry->sheet) == handle;
     });
     if (handle == 0 || it == registry_.end()) Raise(context, kErrorStyleSheet, kUnknownHandle);
-    return *(*it)->sheet;
+    return it;
+}
+
+const xalan::XalanCompiledStylesheet& CRzXSLImpl2w::Find(unsigned long handle, const char* context) const {
+    return *(*Locate(handle, context))->sheet;
 }
 
 void CRzXSLImpl2w::Register(const xalan::XSLTInputSource& input, unsigned long& handle, const char* context) {
@@ -508,10 +505,7 @@ void CRzXSLImpl2w::RegisterCompiledStyleSheet(const wstring& styleSheetId, unsig
 }
 
 void CRzXSLImpl2w::UnregisterCompiledStyleSheet(unsigned long handle) {
-    const auto it = std::find_if(registry_.begin(), registry_.end(), [&](const auto& entry) {
-        return reinterpret_cast<unsigned long>(entry->sheet) == handle;
-    });
-    if (handle == 0 || it == registry_.end()) Raise(kUnregisterContext, kErrorStyleSheet, kUnknownHandle);
+    const auto it = Locate(handle, kUnregisterContext);
     // The stylesheet itself is destroyed with the last transformer holding it.
     registry_.erase(it);
 }
@@ -520,11 +514,7 @@ void CRzXSLImpl2w::UnregisterCompiledStyleSheet(unsigned long handle) {
 
 void CRzXSLImpl2w::Transform(const wstring& sourceId, const wstring& resultFile, unsigned long handle) {
     const xalan::XalanCompiledStylesheet& compiled = Find(handle, kHelperLookupContext);
-    Guarded(kHelperContext, [&] {
-        const auto tree = ParseFile(sourceId, kHelperContext);
-        const xalan::XSLTResultTarget target(XalanText(resultFile), Memory());
-        Run(*tree, {nullptr, &compiled}, {&target, nullptr}, kHelperContext);
-    });
+    Guarded(kHelperContext, [&] { FileToFile(sourceId, {nullptr, &compiled}, resultFile, kHelperContext); });
 }
 
 void CRzXSLImpl2w::Transform(const CRzXMLData2w& source, CRzXMLData2w& result, unsigned long handle) {
@@ -541,11 +531,9 @@ void CRzXSLImpl2w::Transform(CRzXMLDocument2w& source, CRzXMLDocument2w& result,
 
 void CRzXSLImpl2w::Transform(const std::istream& source, std::ostream& result, unsigned long handle) {
     const xalan::XalanCompiledStylesheet& compiled = Find(handle, kHelperLookupContext);
+    // Reading consumes the stream; the caller hands it over for that.
     Guarded(kHelperContext, [&] {
-        const xalan::XSLTInputSource input(&const_cast<std::istream&>(source), Memory());
-        const auto tree = XSLSource::Parse(input, true, xalan::XalanDOMString(Memory()), kHelperContext);
-        const xalan::XSLTResultTarget target(result, Memory());
-        Run(*tree, {nullptr, &compiled}, {&target, nullptr}, kHelperContext);
+        StreamToStream(const_cast<std::istream&>(source), {nullptr, &compiled}, result, kHelperContext);
     });
 }
 

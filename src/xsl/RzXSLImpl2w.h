@@ -82,6 +82,8 @@ private:
     };
 
     void MakeTransformer();
+    // The registry entry of handle; raises code 4 with context when there is none.
+    Registry::const_iterator Locate(unsigned long handle, const char* context) const;
     const xalanc::XalanCompiledStylesheet& Find(unsigned long handle, const char* context) const;
     void Register(const xalanc::XSLTInputSource& input, unsigned long& handle, const char* context);
     void RegisterText(const wstring& text, unsigned long& handle);
@@ -98,6 +100,11 @@ private:
                             const char* context);
     void StoreToStore(CRzXMLData2w& source, CRzXMLDocument2w* styleSheet,
                       const xalanc::XalanCompiledStylesheet* compiled, CRzXMLData2w& result, const char* context);
+    // Bytes to bytes: the source parsed from a stream (nothing it names is
+    // opened) or from a system identifier (its own DTD and entities are read).
+    void StreamToStream(std::istream& source, const StyleSheetChoice& sheet, std::ostream& result, const char* context);
+    void FileToFile(const wstring& sourceId, const StyleSheetChoice& sheet, const wstring& resultFile,
+                    const char* context);
     // A node to a byte stream.
     void NodeToStream(const CRzXMLNode2w& node, const StyleSheetChoice& sheet, std::ostream& result,
                       const char* context);
