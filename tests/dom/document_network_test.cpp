@@ -101,31 +101,40 @@ class NetworkTest : public DomTest {
 protected:
     void SetUp() override { Load(u"<previous/>"); }
 
-    // A local file whose DOCTYPE names the server's DTD.
-    std::string FileNamingDtd(const LoopbackHttpServer& server) {
+    // A local file whose DOCTYPE names the server's DTD, as its external
+    // subset or (for loads that succeed: the engine leaks a little memory
+    // with every external subset it reads) as an external parameter entity.
+    std::string FileNamingDtd(const LoopbackHttpServer& server, bool asSubset) {
         const std::string file = dir.Path("doc.xml");
-        WriteBytes(file, "<?xml version='1.0'?>\n<!DOCTYPE r SYSTEM '" + server.Url("/r.dtd") + "'>\n<r>&e;</r>");
+        const std::string url = server.Url("/r.dtd");
+        const std::string doctype = asSubset ? "<!DOCTYPE r SYSTEM '" + url + "'>"
+                                             : "<!DOCTYPE r [<!ENTITY % dtd SYSTEM '" + url + "'> %dtd;]>";
+        WriteBytes(file, "<?xml version='1.0'?>\n" + doctype + "\n<r>&e;</r>");
         return file;
     }
 
     ScratchDir dir;
     LoopbackHttpServer server{{{"/r.dtd", "<!ELEMENT r (#PCDATA)><!ENTITY e 'from the network'>"},
-                               {"/doc.xml", "<!DOCTYPE r SYSTEM 'r.dtd'><r>&e;</r>"}}};
+                               {"/doc.xml", "<!DOCTYPE r [<!ENTITY % dtd SYSTEM 'r.dtd'> %dtd;]><r>&e;</r>"}}};
 };
 
 TEST_F(NetworkTest, ANetworkDtdNamedByAFileIsRefusedWithoutConnecting) {
-    const std::string file = FileNamingDtd(server);
-    EXPECT_EQ(doc.GetAllowNetworkOnParse(), 0);
-    const std::string message = "Parse error: [network resource '" + server.Url("/r.dtd") +
-                                "' named by the document was refused; SetAllowNetworkOnParse(1) allows it] at line: 2";
-    EXPECT_TRUE(RaisesXML([&] { doc.Load(W(file)); }, kErrorParse, std::string(kLoadContext) + " ", message,
-                          Match::kPrefix));
-    EXPECT_EQ(Text(), "<previous/>");
+    for (const bool asSubset : {true, false}) {
+        const std::string file = FileNamingDtd(server, asSubset);
+        EXPECT_EQ(doc.GetAllowNetworkOnParse(), 0);
+        const std::string message = "Parse error: [network resource '" + server.Url("/r.dtd") +
+                                    "' named by the document was refused; SetAllowNetworkOnParse(1) allows it] at "
+                                    "line: 2";
+        EXPECT_TRUE(RaisesXML([&] { doc.Load(W(file)); }, kErrorParse, std::string(kLoadContext) + " ", message,
+                              Match::kPrefix))
+            << asSubset;
+        EXPECT_EQ(Text(), "<previous/>");
+    }
     EXPECT_TRUE(server.Requests().empty());
 }
 
 TEST_F(NetworkTest, TheSettingLetsLoadFetchTheDtd) {
-    const std::string file = FileNamingDtd(server);
+    const std::string file = FileNamingDtd(server, false);
     doc.SetAllowNetworkOnParse(1);
     doc.Load(W(file));
     EXPECT_EQ(N(Root().GetSubset()), "<r>from the network</r>");
