@@ -5,7 +5,9 @@
 //  - a store read: GetData of the text at /orders/order[5]/customer of the
 //    orders document (bench_support.h), 10,000 elements;
 //  - a message field read: GetSourceAddress of a message with a non-ASCII
-//    source address.
+//    source address;
+// and, for each, the UTF-8 conversions alone that the narrow read makes
+// (narrow minus wide against this shows what the forwarding itself costs).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -14,6 +16,7 @@
 #include <xercesc/dom/DOMNode.hpp>
 
 #include "bench_support.h"
+#include "frame/RzXMLImplUtils2w.h"
 #include "dom/RzXMLDomImpl.h"
 #include "rzi/RzXMLData2.h"
 #include "rzi/RzXMLMsg2.h"
@@ -63,6 +66,22 @@ void RawStoreRead(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// The conversions of a narrow store read: the path in, the caller's text
+// in (the out-parameter starts as the caller's text) and the result out.
+void StoreReadConversions(benchmark::State& state) {
+    const std::string path = kPath;
+    std::string value;
+    Orders<rzi::CRzXMLData2, std::string>().GetData(value, path);
+    for (auto _ : state) {
+        wstring widePath = rzi::gXMLImplUtils.TranscodeFromUTF8(path);
+        wstring wideValue = rzi::gXMLImplUtils.TranscodeFromUTF8(value);
+        value = rzi::gXMLImplUtils.TransCodeToUTF8(wideValue);
+        benchmark::DoNotOptimize(widePath);
+        benchmark::DoNotOptimize(value);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 template <class Msg, class Text>
 Msg& Message() {
     static Msg msg = [] {
@@ -79,6 +98,16 @@ void MessageFieldRead(benchmark::State& state) {
     const Msg& msg = Message<Msg, Text>();
     for (auto _ : state) {
         Text value = msg.GetSourceAddress();
+        benchmark::DoNotOptimize(value);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The conversion of a narrow field read: the result out.
+void MessageFieldReadConversion(benchmark::State& state) {
+    const wstring address = Message<rzi::CRzXMLMsg2w, wstring>().GetSourceAddress();
+    for (auto _ : state) {
+        std::string value = rzi::gXMLImplUtils.TransCodeToUTF8(address);
         benchmark::DoNotOptimize(value);
     }
     state.SetItemsProcessed(state.iterations());
@@ -113,9 +142,11 @@ void RawMessageFieldRead(benchmark::State& state) {
 BENCHMARK_TEMPLATE(StoreRead, rzi::CRzXMLData2w, wstring)->Name("StoreRead/wide");
 BENCHMARK_TEMPLATE(StoreRead, rzi::CRzXMLData2, std::string)->Name("StoreRead/narrow");
 BENCHMARK(RawStoreRead)->Name("StoreRead/raw");
+BENCHMARK(StoreReadConversions)->Name("StoreRead/conversions");
 BENCHMARK_TEMPLATE(MessageFieldRead, rzi::CRzXMLMsg2w, wstring)->Name("MessageFieldRead/wide");
 BENCHMARK_TEMPLATE(MessageFieldRead, rzi::CRzXMLMsg2, std::string)->Name("MessageFieldRead/narrow");
 BENCHMARK(RawMessageFieldRead)->Name("MessageFieldRead/raw");
+BENCHMARK(MessageFieldReadConversion)->Name("MessageFieldRead/conversion");
 
 }  // namespace
 
