@@ -230,43 +230,13 @@ BENCHMARK_CAPTURE(BM_GetData, order9000, kFarOn)->Arg(k1MB)->Arg(k1MBCompact)->U
 
 // ---- the goals --------------------------------------------------------------
 
-// Keeps each benchmark's time per iteration (nanoseconds) for the summary.
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
-                nanoseconds_[run.benchmark_name()] = run.real_accumulated_time * 1e9 / double(run.iterations);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    // slow / fast >= atLeast (or <= atMost when atLeast is 0).
-    void Goal(const char* what, const std::string& slow, const std::string& fast, double atLeast, double atMost) const {
-        const auto s = nanoseconds_.find(slow);
-        const auto f = nanoseconds_.find(fast);
-        if (s == nanoseconds_.end() || f == nanoseconds_.end()) {
-            std::printf("  %-58s not measured\n", what);
-            return;
-        }
-        const double ratio = s->second / f->second;
-        const bool met = atLeast > 0 ? ratio >= atLeast : ratio <= atMost;
-        std::printf("  %-58s %12.1f x  (goal %s %.1f)  %s\n", what, ratio, atLeast > 0 ? ">=" : "<=",
-                    atLeast > 0 ? atLeast : atMost, met ? "met" : "MISSED");
-    }
-
-private:
-    std::map<std::string, double> nanoseconds_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     xercesc::XMLPlatformUtils::Initialize();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RecordingReporter reporter;
+    rzbench::RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\nGoals (ratio of times per call):\n");

@@ -3,8 +3,13 @@
 #ifndef RZXML2_BENCH_BENCH_SUPPORT_H
 #define RZXML2_BENCH_BENCH_SUPPORT_H
 
+#include <benchmark/benchmark.h>
+
 #include <cstddef>
+#include <cstdio>
+#include <map>
 #include <string>
+#include <vector>
 
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
@@ -58,6 +63,38 @@ inline xercesc::DOMNode* FirstText(const xercesc::DOMNode* element) {
     }
     return nullptr;
 }
+
+// A console reporter that keeps each benchmark's time per iteration, for
+// the summary of goals at the end of a run.
+class RecordingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
+                nanoseconds_[run.benchmark_name()] = run.real_accumulated_time * 1e9 / double(run.iterations);
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // slow / fast >= atLeast (or <= atMost when atLeast is 0).
+    void Goal(const std::string& what, const std::string& slow, const std::string& fast, double atLeast,
+              double atMost) const {
+        const auto s = nanoseconds_.find(slow);
+        const auto f = nanoseconds_.find(fast);
+        if (s == nanoseconds_.end() || f == nanoseconds_.end()) {
+            std::printf("  %-58s not measured\n", what.c_str());
+            return;
+        }
+        const double ratio = s->second / f->second;
+        const bool met = atLeast > 0 ? ratio >= atLeast : ratio <= atMost;
+        std::printf("  %-58s %12.3f x  (goal %s %.1f)  %s\n", what.c_str(), ratio, atLeast > 0 ? ">=" : "<=",
+                    atLeast > 0 ? atLeast : atMost, met ? "met" : "MISSED");
+    }
+
+private:
+    std::map<std::string, double> nanoseconds_;
+};
 
 }  // namespace rzbench
 

@@ -13,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,29 +98,27 @@ void CheckFound(benchmark::State& state, std::size_t count) {
     if (count == 0) state.SkipWithError("the expression selected nothing");
 }
 
-void BM_Routed(benchmark::State& state, Expression e) {
+// Times select(document, expression, out) on the document of the size.
+template <class Select>
+void MeasureSelection(benchmark::State& state, Expression e, Select&& select) {
     Inputs& in = BySize(state);
     const rzi::wstring expression = rzbench::Wide(e.text);
     std::vector<DOMNode*> out;
     for (auto _ : state) {
         out.clear();
-        rzxml_private::SelectNodesFromDOM(in.dom.get(), expression, e.firstOnly, out);
+        select(in.dom.get(), expression, out);
         benchmark::DoNotOptimize(out.data());
     }
     CheckFound(state, out.size());
 }
 
-void BM_Xalan(benchmark::State& state, Expression e) {
-    Inputs& in = BySize(state);
-    const rzi::wstring expression = rzbench::Wide(e.text);
-    std::vector<DOMNode*> out;
-    for (auto _ : state) {
-        out.clear();
-        rzxml_private::SelectWithXalan(in.dom.get(), expression, out);
-        benchmark::DoNotOptimize(out.data());
-    }
-    CheckFound(state, out.size());
+void BM_Routed(benchmark::State& state, Expression e) {
+    MeasureSelection(state, e, [&](const DOMNode* doc, const rzi::wstring& expression, std::vector<DOMNode*>& out) {
+        rzxml_private::SelectNodesFromDOM(doc, expression, e.firstOnly, out);
+    });
 }
+
+void BM_Xalan(benchmark::State& state, Expression e) { MeasureSelection(state, e, rzxml_private::SelectWithXalan); }
 
 // Xalan with everything that does not depend on the call made once.
 void BM_CachedXalan(benchmark::State& state, Expression e) {
@@ -182,15 +179,7 @@ void BM_Pugixml(benchmark::State& state, Expression e) {
 const Expression kGeneral{"//order[amount > 100]/child::customer", false};
 
 void BM_XalanOverWrapper(benchmark::State& state, Expression e) {
-    Inputs& in = BySize(state);
-    const rzi::wstring expression = rzbench::Wide(e.text);
-    std::vector<DOMNode*> out;
-    for (auto _ : state) {
-        out.clear();
-        rzxml_private::SelectWithXalanOverWrapper(in.dom.get(), expression, out);
-        benchmark::DoNotOptimize(out.data());
-    }
-    CheckFound(state, out.size());
+    MeasureSelection(state, e, rzxml_private::SelectWithXalanOverWrapper);
 }
 
 // Parsing the document text, for the goal stated against it.
@@ -225,56 +214,28 @@ BENCHMARK_CAPTURE(BM_Pugixml, contains, kContains)->Arg(k1MB)->Arg(k20MB)->Unit(
 BENCHMARK_CAPTURE(BM_Pugixml, by_id, kById)->Arg(k1MB)->Arg(k20MB)->Unit(benchmark::kMicrosecond);
 #endif
 
-// Keeps each benchmark's time per iteration for the summary.
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
-                nanoseconds_[run.benchmark_name()] = run.real_accumulated_time * 1e9 / double(run.iterations);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    // ours / theirs must stay at or below atMost.
-    void Goal(const std::string& what, const std::string& ours, const std::string& theirs, double atMost) const {
-        const auto o = nanoseconds_.find(ours);
-        const auto t = nanoseconds_.find(theirs);
-        if (o == nanoseconds_.end() || t == nanoseconds_.end()) {
-            std::printf("  %-52s not measured\n", what.c_str());
-            return;
-        }
-        const double ratio = o->second / t->second;
-        std::printf("  %-52s %10.3f x  (goal <= %.1f)  %s\n", what.c_str(), ratio, atMost,
-                    ratio <= atMost ? "met" : "MISSED");
-    }
-
-private:
-    std::map<std::string, double> nanoseconds_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     xercesc::XMLPlatformUtils::Initialize();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RecordingReporter reporter;
+    rzbench::RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\nGoals (ratio of times per call, routed selection first):\n");
     for (const char* name : {"greater", "last", "contains", "by_id"}) {
         const std::string routed = std::string("BM_Routed/") + name;
         for (const char* size : {"/0", "/1"}) {
-            reporter.Goal(routed + size + " vs pugixml", routed + size, std::string("BM_Pugixml/") + name + size, 2.0);
+            reporter.Goal(routed + size + " vs pugixml", routed + size, std::string("BM_Pugixml/") + name + size, 0, 2.0);
         }
-        reporter.Goal(routed + "/0 vs Xalan", routed + "/0", std::string("BM_Xalan/") + name + "/0", 1.0);
-        reporter.Goal(routed + "/0 vs cached Xalan", routed + "/0", std::string("BM_CachedXalan/") + name + "/0", 1.0);
+        reporter.Goal(routed + "/0 vs Xalan", routed + "/0", std::string("BM_Xalan/") + name + "/0", 0, 1.0);
+        reporter.Goal(routed + "/0 vs cached Xalan", routed + "/0", std::string("BM_CachedXalan/") + name + "/0", 0, 1.0);
     }
-    reporter.Goal("general, source tree vs wrapper, 1 MB", "BM_Xalan/general/0", "BM_XalanOverWrapper/general/0", 1.0);
-    reporter.Goal("general 20 MB / parse 20 MB", "BM_Xalan/general/1", "BM_Parse/1", 1.5);
-    reporter.Goal("general 20 MB / general 1 MB (linear: about 20)", "BM_Xalan/general/1", "BM_Xalan/general/0", 25.0);
+    reporter.Goal("general, source tree vs wrapper, 1 MB", "BM_Xalan/general/0", "BM_XalanOverWrapper/general/0", 0, 1.0);
+    reporter.Goal("general 20 MB / parse 20 MB", "BM_Xalan/general/1", "BM_Parse/1", 0, 1.5);
+    reporter.Goal("general 20 MB / general 1 MB (linear: about 20)", "BM_Xalan/general/1", "BM_Xalan/general/0", 0,
+                  25.0);
     benchmark::Shutdown();
     return 0;
 }

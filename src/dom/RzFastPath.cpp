@@ -344,31 +344,24 @@ private:
         return true;
     }
 
-    // Or and And: operands joined by the operator, left to right.
+    // Or and And: operands joined by the operator, left to right; 'and'
+    // binds closer.
     bool ParseOr(CompiledPath& path, std::uint8_t& index, std::size_t depth) {
-        if (!ParseAnd(path, index, depth)) return false;
-        for (;;) {
-            SkipSpace();
-            if (!EatWord("or")) return true;
-            std::uint8_t right = 0;
-            if (!ParseAnd(path, right, depth)) return false;
-            Expr expr{};
-            expr.kind = ExprKind::Or;
-            expr.left = index;
-            expr.right = right;
-            if (!NewExpr(path, expr, index)) return false;
-        }
+        return ParseJoined(path, index, depth, "or", ExprKind::Or);
     }
 
-    bool ParseAnd(CompiledPath& path, std::uint8_t& index, std::size_t depth) {
-        if (!ParseUnary(path, index, depth)) return false;
+    bool ParseJoined(CompiledPath& path, std::uint8_t& index, std::size_t depth, const char* word, ExprKind kind) {
+        const bool isOr = kind == ExprKind::Or;
+        if (isOr ? !ParseJoined(path, index, depth, "and", ExprKind::And) : !ParseUnary(path, index, depth)) return false;
         for (;;) {
             SkipSpace();
-            if (!EatWord("and")) return true;
+            if (!EatWord(word)) return true;
             std::uint8_t right = 0;
-            if (!ParseUnary(path, right, depth)) return false;
+            if (isOr ? !ParseJoined(path, right, depth, "and", ExprKind::And) : !ParseUnary(path, right, depth)) {
+                return false;
+            }
             Expr expr{};
-            expr.kind = ExprKind::And;
+            expr.kind = kind;
             expr.left = index;
             expr.right = right;
             if (!NewExpr(path, expr, index)) return false;

@@ -32,15 +32,6 @@ constexpr std::size_t kMaxReportedFailures = 15;
 // declined xmlns prefix and the like account for the rest).
 constexpr double kMinAcceptedShare = 0.70;
 
-unsigned long Setting(const char* flag, const char* variable, unsigned long fallback) {
-    const std::string prefix = std::string("--") + flag + "=";
-    for (const std::string& arg : testing::internal::GetArgvs()) {
-        if (arg.compare(0, prefix.size(), prefix) == 0) return std::stoul(arg.substr(prefix.size()));
-    }
-    if (const char* value = std::getenv(variable)) return std::stoul(value);
-    return fallback;
-}
-
 struct Tally {
     std::size_t evaluations = 0;
     std::size_t simplePaths = 0;

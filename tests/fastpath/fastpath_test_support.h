@@ -3,6 +3,7 @@
 #ifndef RZXML2_TESTS_FASTPATH_FASTPATH_TEST_SUPPORT_H
 #define RZXML2_TESTS_FASTPATH_FASTPATH_TEST_SUPPORT_H
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -22,6 +23,15 @@ using Rng = std::mt19937;
 inline unsigned Pick(Rng& rng, unsigned n) { return static_cast<unsigned>(rng() % n); }
 // True with probability percent / 100.
 inline bool Chance(Rng& rng, unsigned percent) { return Pick(rng, 100) < percent; }
+// One of the items, uniformly.
+template <class T, std::size_t N>
+const T& OneOf(Rng& rng, const T (&items)[N]) {
+    return items[Pick(rng, static_cast<unsigned>(N))];
+}
+
+// A setting of a long run by hand: --flag=<n> on the command line, else the
+// environment variable, else fallback.
+unsigned long Setting(const char* flag, const char* variable, unsigned long fallback);
 
 // A document that releases itself.
 struct DocumentDeleter {
@@ -86,6 +96,8 @@ struct Selection {
 
 // Xalan alone (the reference).
 Selection SelectByXalan(const xercesc::DOMNode* context, const rzi::wstring& expression);
+// Xalan over its wrapper of the DOM only (the reference of the source-tree route).
+Selection SelectByXalanOverWrapper(const xercesc::DOMNode* context, const rzi::wstring& expression);
 
 // The selection every node handle uses: the fast path, Xalan for what it
 // declines.

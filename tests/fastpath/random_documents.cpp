@@ -15,11 +15,6 @@ using namespace xercesc;
 
 namespace {
 
-template <class T, std::size_t N>
-const T& OneOf(Rng& rng, const T (&items)[N]) {
-    return items[Pick(rng, static_cast<unsigned>(N))];
-}
-
 // Names and values shared by documents and paths, so that paths often hit.
 const char* const kLocalNames[] = {"a", "a", "a", "b", "b", "b", "c", "c", "order", "customer", "x-y", "d.e",
                                    "div", "text", "child", "node", "or", "mod", "a..", "ancestor",

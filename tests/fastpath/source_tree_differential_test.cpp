@@ -8,9 +8,9 @@
 // (it steps aside for CDATA, entity references and adjacent text).
 //
 // Longer runs by hand: RZXML2_TREE_DIFF_COUNT=<documents> and
-// RZXML2_TREE_DIFF_SEED=<seed> in the environment.
+// RZXML2_TREE_DIFF_SEED=<seed> in the environment, or --tree-diff-count=<n>
+// and --tree-diff-seed=<n> on the command line.
 #include <cstdio>
-#include <cstdlib>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -19,9 +19,7 @@
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
-#include "dom/RzXPath.h"
 #include "fastpath/fastpath_test_support.h"
-#include "rzi/RzXMLException2.h"
 
 namespace fastpath_test {
 namespace {
@@ -32,16 +30,6 @@ constexpr unsigned long kDefaultDocuments = 300;
 constexpr unsigned long kDefaultSeed = 20261218;
 constexpr unsigned kExpressionsPerDocument = 30;
 constexpr std::size_t kMaxReportedFailures = 10;
-
-unsigned long Setting(const char* variable, unsigned long fallback) {
-    const char* value = std::getenv(variable);
-    return value ? std::stoul(value) : fallback;
-}
-
-template <class T, std::size_t N>
-const T& OneOf(Rng& rng, const T (&items)[N]) {
-    return items[Pick(rng, static_cast<unsigned>(N))];
-}
 
 const char* const kNames[] = {"a", "b", "c", "order", "customer", "p:a", "p:b", "q:c", "*", "x-y", "zz"};
 const char* const kAxes[] = {"child",     "descendant", "descendant-or-self", "parent",  "ancestor",
@@ -99,25 +87,10 @@ void WithoutCDATA(xercesc::DOMDocument* doc) {
     doc->normalize();
 }
 
-template <class F>
-Selection Capture(F&& select) {
-    Selection s;
-    try {
-        select(s.nodes);
-    } catch (const rzi::CRzXMLException2w& e) {
-        s.failed = true;
-        s.code = e.GetErrorCode();
-        s.context = Narrow(e.GetErrorContext());
-        s.message = Narrow(e.GetErrorMessage());
-        s.nodes.clear();
-    }
-    return s;
-}
-
 TEST(SourceTreeDifferential, SelectsWhatTheWrapperSelectsOnRandomDocuments) {
     xercesc::XMLPlatformUtils::Initialize();
-    const unsigned long documents = Setting("RZXML2_TREE_DIFF_COUNT", kDefaultDocuments);
-    const unsigned long seed = Setting("RZXML2_TREE_DIFF_SEED", kDefaultSeed);
+    const unsigned long documents = Setting("tree-diff-count", "RZXML2_TREE_DIFF_COUNT", kDefaultDocuments);
+    const unsigned long seed = Setting("tree-diff-seed", "RZXML2_TREE_DIFF_SEED", kDefaultSeed);
     Rng rng(static_cast<Rng::result_type>(seed));
     const DocumentKind kinds[] = {DocumentKind::Parsed, DocumentKind::ParsedAndGrown, DocumentKind::Built,
                                   DocumentKind::ParsedNoNs};
@@ -134,12 +107,8 @@ TEST(SourceTreeDifferential, SelectsWhatTheWrapperSelectsOnRandomDocuments) {
                                      : r < 80 ? RandomEdgePath(rng)
                                               : GuidedPath(rng, context, document.get());
             const rzi::wstring expression = Wide(text);
-            const Selection tree = Capture([&](std::vector<DOMNode*>& out) {
-                rzxml_private::SelectWithXalan(context, expression, out);
-            });
-            const Selection wrapper = Capture([&](std::vector<DOMNode*>& out) {
-                rzxml_private::SelectWithXalanOverWrapper(context, expression, out);
-            });
+            const Selection tree = SelectByXalan(context, expression);
+            const Selection wrapper = SelectByXalanOverWrapper(context, expression);
             ++evaluations;
             nonEmpty += !wrapper.nodes.empty();
             errors += wrapper.failed;

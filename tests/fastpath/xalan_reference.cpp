@@ -1,5 +1,10 @@
 #include "fastpath/fastpath_test_support.h"
 
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
 #include "dom/RzXPath.h"
 #include "rzi/RzXMLException2.h"
 
@@ -28,10 +33,25 @@ Selection SelectByXalan(const xercesc::DOMNode* context, const rzi::wstring& exp
     return Capture([&](std::vector<xercesc::DOMNode*>& out) { rzxml_private::SelectWithXalan(context, expression, out); });
 }
 
+Selection SelectByXalanOverWrapper(const xercesc::DOMNode* context, const rzi::wstring& expression) {
+    return Capture([&](std::vector<xercesc::DOMNode*>& out) {
+        rzxml_private::SelectWithXalanOverWrapper(context, expression, out);
+    });
+}
+
 Selection SelectRouted(const xercesc::DOMNode* context, const rzi::wstring& expression, bool firstOnly) {
     return Capture([&](std::vector<xercesc::DOMNode*>& out) {
         rzxml_private::SelectNodesFromDOM(context, expression, firstOnly, out);
     });
+}
+
+unsigned long Setting(const char* flag, const char* variable, unsigned long fallback) {
+    const std::string prefix = std::string("--") + flag + "=";
+    for (const std::string& arg : testing::internal::GetArgvs()) {
+        if (arg.compare(0, prefix.size(), prefix) == 0) return std::stoul(arg.substr(prefix.size()));
+    }
+    if (const char* value = std::getenv(variable)) return std::stoul(value);
+    return fallback;
 }
 
 bool SameOutcome(const Selection& a, const Selection& b) {
