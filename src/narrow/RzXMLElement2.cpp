@@ -10,6 +10,12 @@ RZXML2_NARROW_TYPED_HANDLE(CRzXMLAttr2, CRzXMLAttr2w, CRzXMLAttrImpl2w)
 
 CRzXMLElement2w& CRzXMLElement2::Wide() const { return static_cast<CRzXMLElement2w&>(*wide_); }
 
+namespace {
+
+const CRzXMLNode2& AsNode(const CRzXMLElement2& element) { return element; }
+
+}  // namespace
+
 using ElementIterator = CRzXMLElement2::element_iterator;
 using AttrIterator = CRzXMLElement2::attr_iterator;
 
@@ -25,14 +31,16 @@ void CRzXMLElement2::SetAttribute(const std::string& name, const std::string& va
 void CRzXMLElement2::RemoveAttribute(const std::string& name) {
     Forward([&](auto&... a) { Wide().RemoveAttribute(a...); }, name);
 }
+// The element goes over as a node handle, so that the wide member receives
+// it through the typed conversion CRzXMLElement2w(const CRzXMLNode2w&).
 CRzXMLElement2 CRzXMLElement2::AddChildNode(const CRzXMLElement2& element, bool flag) {
-    return Forward([&](auto&... a) { return Wide().AddChildNode(a...); }, element, flag);
+    return Forward([&](auto&... a) { return Wide().AddChildNode(a...); }, AsNode(element), flag);
 }
 CRzXMLElement2 CRzXMLElement2::AddChildNode(const std::string& name) {
     return Forward([&](auto&... a) { return Wide().AddChildNode(a...); }, name);
 }
 ElementIterator CRzXMLElement2::insert(element_iterator position, const CRzXMLElement2& element, bool flag) {
-    return Forward([&](auto& p, auto&... a) { return Wide().insert(p, a...); }, position, element, flag);
+    return Forward([&](auto& p, auto&... a) { return Wide().insert(p, a...); }, position, AsNode(element), flag);
 }
 ElementIterator CRzXMLElement2::insert(element_iterator position, const std::string& name) {
     return Forward([&](auto& p, auto&... a) { return Wide().insert(p, a...); }, position, name);

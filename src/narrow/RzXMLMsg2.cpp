@@ -106,15 +106,15 @@ void CRzXMLMsg2::GetCustomHeader(const std::string& name, CRzXMLDocument2& out) 
     Guarded([&] {
         CRzXMLDocument2w header;
         impl_->GetCustomHeader(ToWide(name), header);
-        out = CRzXMLDocument2();
+        out = CRzXMLDocument2();  // once the header is found: a failure leaves out as it was
         out.AppendSubset(ToUTF8(header.GetSubset()));
     });
 }
 void CRzXMLMsg2::GetCustomHeader(const std::string& name, CRzXMLData2& out) const {
     Guarded([&] {
-        Empty(out);
         CRzXMLData2w header;
         impl_->GetCustomHeader(ToWide(name), header);
+        Empty(out);  // once the header is found: a failure leaves out as it was
         wstring text;
         header.GetSubset(text, wstring());
         out.AppendSubset(ToUTF8(text), std::string());

@@ -89,6 +89,18 @@ TEST_F(NarrowDocTest, UnboundElementRaisesTheWideFieldsNarrow) {
                              "Node was not initialized"));
 }
 
+// An element argument reaches the wide member through the typed conversion
+// from a node handle, inside the guarded region.
+TEST_F(NarrowDocTest, UnboundElementArgumentRaisesTheConversionErrorNarrow) {
+    const CRzXMLElement2 unbound(doc.SelectSingleNode("/r/@x"));
+    CRzXMLElement2 root = doc.GetDocumentElement();
+    EXPECT_TRUE(RaisesNarrow([&] { root.AddChildNode(unbound, true); }, kErrorNotInitialized,
+                             "CRzXMLNodeImpl2w::GetNodeType()", "Node was not initialized"));
+    EXPECT_TRUE(RaisesNarrow([&] { root.insert(root.begin(), unbound, true); }, kErrorNotInitialized,
+                             "CRzXMLNodeImpl2w::GetNodeType()", "Node was not initialized"));
+    EXPECT_EQ(doc.GetSubset(), "<r x=\"1\" y=\"2\"><a/><b/><c/></r>");
+}
+
 TEST(NarrowGuard, DetailIsDroppedAndOtherExceptionsPassUnchanged) {
     using rzxml_private::narrow::Guarded;
     EXPECT_TRUE(RaisesNarrow(
@@ -252,6 +264,19 @@ TEST(NarrowMessage, BlocksFromAStoreWithoutRootNameTheStoreForm) {
     EXPECT_TRUE(RaisesNarrow([&] { msg.SetCustomHeader(empty); }, kErrorInvalidNode,
                              "CRzXMLMsgImpl2::SetCustomHeader(CRzXMLData2w)",
                              "User specified msg header object has no root element."));
+}
+
+TEST(NarrowMessage, MissingHeaderLeavesTheTargetAsItWas) {
+    rzi::CRzXMLMsg2 msg;
+    CRzXMLData2 store("<keep/>");
+    CRzXMLDocument2 doc;
+    doc.LoadXML("<keep/>");
+    EXPECT_TRUE(RaisesNarrow([&] { msg.GetCustomHeader("none", store); }, kErrorNotInitialized,
+                             "CRzXMLMsgImpl2::GetCustomHeader(CRzXMLData2w)", "Header not found: none"));
+    EXPECT_TRUE(RaisesNarrow([&] { msg.GetCustomHeader("none", doc); }, kErrorNotInitialized,
+                             "CRzXMLMsgImpl2::GetCustomHeader(CRzXMLData2w)", "Header not found: none"));
+    EXPECT_EQ(store.GetNodeAtCursor(), "keep");
+    EXPECT_EQ(doc.GetSubset(), "<keep/>");
 }
 
 TEST(NarrowMessage, FieldWritersKeepTheBasePartInStep) {
