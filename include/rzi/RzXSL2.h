@@ -33,37 +33,92 @@ namespace rzi {
 
 class CRzXSLImpl2w;
 
+// An XSLT 1.0 transformer with its own stylesheet registry and parameters
+// (see the top of this file). The first eight Transform forms take a
+// stylesheet each time (or the one the source names); RegisterCompiledStyleSheet
+// compiles one once for the forms that take its handle. Errors are
+// CRzXMLException2w: processor failures 1010 with the processor's message,
+// registry errors 4. One thread at a time.
 class RZXML2_API CRzXSL2w {
 public:
+    // A transformer with no stylesheets registered and no parameters.
     CRzXSL2w();
+    // A transformer starting with other's registered stylesheets (the same handles
+    // work in both) and its parameters.
     CRzXSL2w(const CRzXSL2w& other);
+    // Makes this transformer such a copy of other; the handles it held before are
+    // no longer valid here.
     CRzXSL2w& operator=(const CRzXSL2w& other);
+    // Releases every stylesheet registered here (a copy keeps those it shares).
     virtual ~CRzXSL2w();
 
-    // A stylesheet given each time.
+    // result's document becomes the output of styleSheet's document applied to
+    // source's; result's cursor goes to the new root, and result is untouched on
+    // failure. Adjacent text nodes of source and styleSheet are merged in place.
+    // A processor failure raises 1010 with the processor's message (context
+    // "CRzXSLImpl2w::Transform()"); a store without root raises 1010.
     void Transform(CRzXMLData2w& source, CRzXMLData2w& styleSheet, CRzXMLData2w& result);
+    // Appends the output to result, which should have no root element (a second
+    // one raises a "DOM Error: " code). Source and styleSheet get their adjacent
+    // text nodes merged in place; errors as the store form.
     void Transform(CRzXMLDocument2w& source, CRzXMLDocument2w& styleSheet, CRzXMLDocument2w& result);
+    // Reads the XML and the stylesheet as bytes (safe parse) and writes the
+    // output bytes to result; on failure, 1010, and result may hold partial
+    // output.
     void Transform(std::istream& source, std::istream& styleSheet, std::ostream& result);
+    // As above with the stylesheet the source names in its xml-stylesheet
+    // processing instruction (trusted sources only, see above); a source without
+    // one raises 1010.
     void Transform(std::istream& source, std::ostream& result);
+    // The document at sourceId (a file name or URL) and the stylesheet at
+    // styleSheetId; the output is written to the file resultFile.
     void Transform(const wstring& sourceId, const wstring& styleSheetId, const wstring& resultFile);
+    // As above with the stylesheet the source names (trusted sources only).
     void Transform(const wstring& sourceId, const wstring& resultFile);
+    // Transforms a copy of source (a whole document for a document node, else a
+    // document whose root is the node), leaving the node's tree untouched, and
+    // writes the output bytes to result. An empty node copies to a document
+    // without root, which raises 1010.
     void Transform(const CRzXMLNode2w& source, const CRzXMLDocument2w& styleSheet, std::ostream& result);
+    // As above with the stylesheet the copy names in its xml-stylesheet
+    // processing instruction (context "CRzXSLImpl2w::Transform(CRzXMLNode2w)").
     void Transform(const CRzXMLNode2w& source, std::ostream& result);
 
-    // The registry and transformations with a registered stylesheet.
+    // Compiles the store's stylesheet and sets handle (never 0) for the Transform
+    // forms below. Text that is no stylesheet raises 4 "Error compiling style
+    // sheet" (context "CRzXSLImpl2w::RegisterCompiledStyleSheet()"), handle and
+    // registry unchanged.
     void RegisterCompiledStyleSheet(const CRzXMLData2w& styleSheet, unsigned long& handle);
+    // Compiles the document's stylesheet; as the store form.
     void RegisterCompiledStyleSheet(const CRzXMLDocument2w& styleSheet, unsigned long& handle);
+    // Compiles the stylesheet bytes read from the stream; as the store form
+    // (context "CRzXSLImpl::RegisterCompiledStyleSheet()").
     void RegisterCompiledStyleSheet(const std::istream& styleSheet, unsigned long& handle);
+    // Compiles the stylesheet at a file name or URL; as the store form (context
+    // "CRzXSLImpl::RegisterCompiledStyleSheet"). Registering the same stylesheet
+    // twice gives two handles.
     void RegisterCompiledStyleSheet(const wstring& styleSheetId, unsigned long& handle);
+    // Releases the stylesheet; the handle is invalid here from then on. An unknown
+    // handle (0, already unregistered, another transformer's) raises 4 "Can not
+    // find the style sheet for the input handle" (context
+    // "CRzXSLImpl::UnRegisterCompiledStyleSheet()").
     void UnregisterCompiledStyleSheet(unsigned long handle);
+    // The file form with a registered stylesheet. An unknown handle raises 4
+    // "Can not find the style sheet for the input handle" before any output;
+    // processor failures raise 1010 (context "CRzXSLImpl2w::TransformHelper()").
     void Transform(const wstring& sourceId, const wstring& resultFile, unsigned long handle);
+    // The store form with a registered stylesheet; an unknown handle raises 4.
     void Transform(const CRzXMLData2w& source, CRzXMLData2w& result, unsigned long handle);
+    // The document form with a registered stylesheet; an unknown handle raises 4.
     void Transform(CRzXMLDocument2w& source, CRzXMLDocument2w& result, unsigned long handle);
+    // The stream form with a registered stylesheet; as the file form.
     void Transform(const std::istream& source, std::ostream& result, unsigned long handle);
+    // The node form with a registered stylesheet; an unknown handle raises 4.
     void Transform(const CRzXMLNode2w& source, std::ostream& result, unsigned long handle);
 
     // A top-level parameter for every later transformation. The value is an
-    // XPath expression: a string value carries its own quotes ('abc').
+    // XPath expression: a string value carries its own quotes ('abc'); a bare
+    // abc selects elements. Parameters cannot be removed; copies keep them.
     void SetStyleSheetParam(const wstring& name, const wstring& value);
 
 private:
@@ -81,7 +136,8 @@ class CRzXMLNode2;
 // CRzXSL2: the narrow (UTF-8) transformer. It owns a transformer
 // implementation directly (a sibling of CRzXSL2w) and takes the narrow
 // documents, stores and nodes; names of sources, stylesheets and result
-// files are UTF-8.
+// files are UTF-8. It behaves as CRzXSL2w otherwise, raising
+// CRzXMLException2.
 class RZXML2_API CRzXSL2 {
 public:
     CRzXSL2();
