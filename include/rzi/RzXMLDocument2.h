@@ -144,6 +144,7 @@ public:
     // named inside the document fails the load with a parse error. On lets
     // Load fetch them. Copies of the document keep the setting.
     void SetAllowNetworkOnParse(long on);
+    // The value last given to SetAllowNetworkOnParse (0 for a new document).
     long GetAllowNetworkOnParse() const;
 
 protected:
