@@ -143,6 +143,15 @@ constexpr MarkupKind kCDATA{DOMNode::CDATA_SECTION_NODE, "CRzXMLDataImpl2w::AddC
                             "CRzXMLDataImpl2w::RemoveCDATA", false};
 
 // The first node of the type from first on among its siblings.
+// Whether the zero-terminated parser text equals value, unit for unit.
+bool SameText(const XMLCh* text, const wstring& value) {
+    if (!text) return value.empty();
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (text[i] == 0 || static_cast<unsigned short>(text[i]) != value[i]) return false;
+    }
+    return text[value.size()] == 0;
+}
+
 DOMNode* FirstOfType(const DOMNode* first, DOMNode::NodeType type) {
     for (const DOMNode* node = first; node; node = node->getNextSibling()) {
         if (node->getNodeType() == type) return const_cast<DOMNode*>(node);
@@ -188,9 +197,11 @@ struct CRzXMLDataImpl2w::Internals {
         return store.cursor_ ? HandleAccess::Node(*store.cursor_) : nullptr;
     }
 
+    // A cursor step points the cursor's handle at the node; no new
+    // implementation object is made.
     static void PlaceCursor(CRzXMLDataImpl2w& store, DOMNode* node) {
         if (store.cursor_) {
-            *store.cursor_ = HandleAccess::MakeNode(node);
+            if (!HandleAccess::Retarget(*store.cursor_, node)) *store.cursor_ = HandleAccess::MakeNode(node);
         } else {
             store.cursor_ = std::make_unique<CRzXMLNode2w>(HandleAccess::MakeNode(node));
         }
@@ -450,12 +461,13 @@ void CRzXMLDataImpl2w::HandleAttributes(RzXMLData2_Node* node, wstring component
 long CRzXMLDataImpl2w::RecursePath(CRzXMLElement2w* current, const RzXMLData2_NodePosList& list, long index) {
     if (list.nodes.empty() || index < 0 || static_cast<std::size_t>(index) >= list.nodes.size()) return 0;
 
+    // Names and values are compared where they are, without copies.
     const auto matches = [](const DOMNode* child, const RzXMLData2_Node& component) {
-        if (rzxml_private::FromXMLCh(child->getNodeName()) != component.name) return false;
+        if (!SameText(child->getNodeName(), component.name)) return false;
         const auto* element = static_cast<const xercesc::DOMElement*>(child);
         for (const RzXMLData2_Attribute& predicate : component.attributes) {
             const xercesc::DOMAttr* attribute = element->getAttributeNode(rzxml_private::ToXMLCh(predicate.name));
-            if (!attribute || rzxml_private::FromXMLCh(attribute->getValue()) != predicate.value) return false;
+            if (!attribute || !SameText(attribute->getValue(), predicate.value)) return false;
         }
         return true;
     };
@@ -502,7 +514,7 @@ CRzXMLDataImpl2w& CRzXMLDataImpl2w::CreateNodes(wstring path) {
             AddRootNode(list.nodes.front().name);
         } else {
             DOMNode* root = Internals::DomDocument(*this)->getDocumentElement();
-            if (!root || rzxml_private::FromXMLCh(root->getNodeName()) != list.nodes.front().name) {
+            if (!root || !SameText(root->getNodeName(), list.nodes.front().name)) {
                 Raise(kCreateNodesContext, kErrorPath, kInvalidCreationPath);
             }
         }

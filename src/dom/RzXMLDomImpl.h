@@ -4,6 +4,7 @@
 #ifndef RZXML2_DOM_RZXMLDOMIMPL_H
 #define RZXML2_DOM_RZXMLDOMIMPL_H
 
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -64,6 +65,9 @@ public:
     virtual CRzXMLNodeImpl2w* NewCopy() const;
 
     xercesc::DOMNode* GetDOMNode() const { return node_; }
+    // Points this plain node implementation at another node (see
+    // HandleAccess::Retarget).
+    void Retarget(xercesc::DOMNode* node) { node_ = node; }
     // True for a document's implementation, which owns its tree.
     virtual bool OwnsTree() const { return false; }
 
@@ -230,6 +234,14 @@ struct HandleAccess {
     static H Wrap(const Impl& impl) { return H(impl); }
 
     static xercesc::DOMNode* Node(const rzi::CRzXMLNode2w& h) { return h.impl_->GetDOMNode(); }
+    // Points h at node without making a new implementation object, when h
+    // holds a plain node implementation (a cursor); false, h unchanged, for
+    // the typed ones (document, element, attribute).
+    static bool Retarget(rzi::CRzXMLNode2w& h, xercesc::DOMNode* node) {
+        if (!h.impl_ || typeid(*h.impl_) != typeid(rzi::CRzXMLNodeImpl2w)) return false;
+        h.impl_->Retarget(node);
+        return true;
+    }
     static rzi::CRzXMLNode2w MakeNode(xercesc::DOMNode* node);
     static rzi::CRzXMLElement2w MakeElement(xercesc::DOMNode* node);
     static rzi::CRzXMLAttr2w MakeAttr(xercesc::DOMNode* node);
