@@ -530,6 +530,10 @@ public:
     CRzXMLData2();
     explicit CRzXMLData2(const std::string& text);
     CRzXMLData2(const CRzXMLData2& other);
+    // Moves hand over the store without copying it; the other store is left
+    // as a default-constructed one.
+    CRzXMLData2(CRzXMLData2&& other) noexcept;
+    CRzXMLData2& operator=(CRzXMLData2&& other) noexcept;
 
     virtual ~CRzXMLData2();
     virtual CRzXMLData2& operator=(const std::string& text);
@@ -619,6 +623,19 @@ public:
     virtual CRzXMLNode2 GetCursor();
     virtual void SetCursor(const CRzXMLNode2& node);
     virtual void WriteToFileBinary(const std::string& fileName, long overwrite) const;
+
+    // Plain int and unsigned int values go to the long and unsigned long
+    // forms (without these, SetData(9090, path) would be ambiguous).
+    void AddData(int value, const std::string& path) { AddData(static_cast<long>(value), path); }
+    void AddData(unsigned int value, const std::string& path) { AddData(static_cast<unsigned long>(value), path); }
+    void SetData(int value, const std::string& path) { SetData(static_cast<long>(value), path); }
+    void SetData(unsigned int value, const std::string& path) { SetData(static_cast<unsigned long>(value), path); }
+    void SetAttr(const std::string& name, int value, const std::string& path) {
+        SetAttr(name, static_cast<long>(value), path);
+    }
+    void SetAttr(const std::string& name, unsigned int value, const std::string& path) {
+        SetAttr(name, static_cast<unsigned long>(value), path);
+    }
 
 private:
     std::unique_ptr<CRzXMLDataImpl2w> impl_;

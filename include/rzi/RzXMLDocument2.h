@@ -206,6 +206,10 @@ public:
     virtual void AppendEncryptedSubset(const std::string& cipherText, const std::string& key);
     virtual void WriteToFileBinary(const std::string& fileName, long overwrite) const;
 
+    // The wide document's network setting (off by default).
+    void SetAllowNetworkOnParse(long on);
+    long GetAllowNetworkOnParse() const;
+
 protected:
     explicit CRzXMLDocument2(const CRzXMLDocument2w& wide);  // deep copy of wide
 

@@ -352,6 +352,10 @@ public:
     virtual attr_iterator attr_erase(attr_iterator first, attr_iterator last);
     virtual attr_iterator attr_erase(attr_iterator position);
 
+    // The element's attributes for a range-for: attr_begin() to attr_end().
+    class attr_range;
+    attr_range attributes();
+
 protected:
     CRzXMLElement2();  // bound to no node
     explicit CRzXMLElement2(const CRzXMLElement2w& wide);
@@ -388,6 +392,12 @@ private:
 // same iterator or the iterator's end.
 class RZXML2_API CRzXMLElement2::element_iterator {
 public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = CRzXMLElement2;
+    using difference_type = std::ptrdiff_t;
+    using pointer = CRzXMLElement2*;
+    using reference = CRzXMLElement2&;
+
     element_iterator();  // no position; assign a positioned iterator before use
     element_iterator(const element_iterator& other);
     virtual ~element_iterator();
@@ -418,6 +428,12 @@ private:
 
 class RZXML2_API CRzXMLElement2::attr_iterator {
 public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = CRzXMLAttr2;
+    using difference_type = std::ptrdiff_t;
+    using pointer = CRzXMLAttr2*;
+    using reference = CRzXMLAttr2&;
+
     attr_iterator();
     attr_iterator(const attr_iterator& other);
     virtual ~attr_iterator();
@@ -445,6 +461,19 @@ private:
 
     friend struct rzxml_private::NarrowAccess;
 };
+
+class RZXML2_API CRzXMLElement2::attr_range {
+public:
+    attr_range(attr_iterator first, attr_iterator last) : first_(first), last_(last) {}
+    attr_iterator begin() const { return first_; }
+    attr_iterator end() const { return last_; }
+
+private:
+    attr_iterator first_;
+    attr_iterator last_;
+};
+
+inline CRzXMLElement2::attr_range CRzXMLElement2::attributes() { return attr_range(attr_begin(), attr_end()); }
 
 }  // namespace rzi
 

@@ -1,5 +1,6 @@
 // CRzXMLData2: the narrow data store. It owns a store implementation
 // directly and forwards every operation to it.
+#include <memory>
 #include <utility>
 
 #include "narrow/RzNarrowForward.h"
@@ -14,6 +15,12 @@ CRzXMLData2::CRzXMLData2(const std::string& text)
 CRzXMLData2::CRzXMLData2(const CRzXMLData2& other)
     : impl_(NewGuarded<CRzXMLDataImpl2w>([&] { return new CRzXMLDataImpl2w(*other.impl_); })) {}
 CRzXMLData2::~CRzXMLData2() = default;
+CRzXMLData2::CRzXMLData2(CRzXMLData2&& other) noexcept
+    : impl_(std::exchange(other.impl_, std::make_unique<CRzXMLDataImpl2w>())) {}
+CRzXMLData2& CRzXMLData2::operator=(CRzXMLData2&& other) noexcept {
+    if (this != &other) impl_ = std::exchange(other.impl_, std::make_unique<CRzXMLDataImpl2w>());
+    return *this;
+}
 
 // Both assignments build the new implementation before giving up the old
 // one, so a failure leaves the store as it was.

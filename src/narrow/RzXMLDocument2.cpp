@@ -75,6 +75,8 @@ void CRzXMLDocument2::SetDoNamespaceOnParse(long on) {
     Forward([&](auto&... a) { Wide().SetDoNamespaceOnParse(a...); }, on);
 }
 long CRzXMLDocument2::GetDoNamespaceOnParse() const { return Forward([&] { return Wide().GetDoNamespaceOnParse(); }); }
+void CRzXMLDocument2::SetAllowNetworkOnParse(long on) { Wide().SetAllowNetworkOnParse(on); }
+long CRzXMLDocument2::GetAllowNetworkOnParse() const { return Wide().GetAllowNetworkOnParse(); }
 CRzXMLElement2 CRzXMLDocument2::GetDocumentElement() { return Forward([&] { return Wide().GetDocumentElement(); }); }
 void CRzXMLDocument2::SetDocumentElement(const CRzXMLElement2& element) {
     Forward([&](auto&... a) { Wide().SetDocumentElement(a...); }, element);
