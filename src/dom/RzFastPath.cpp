@@ -949,6 +949,14 @@ private:
     // else joined in a buffer kept for the evaluation.
     template <class Test>
     bool StringValue(const DOMNode* element, Test&& test) {
+        static const XMLCh kEmpty[] = {0};
+        // The common cases first: no child, or one text child.
+        const DOMNode* first = element->getFirstChild();
+        if (!first) return test(kEmpty);
+        const auto firstType = first->getNodeType();
+        if ((firstType == DOMNode::TEXT_NODE || firstType == DOMNode::CDATA_SECTION_NODE) && !first->getNextSibling()) {
+            return test(first->getNodeValue());
+        }
         const DOMNode* only = nullptr;
         std::size_t pieces = 0;
         for (const DOMNode* node = NextInSubtree(element, element); node; node = NextInSubtree(node, element)) {
@@ -962,7 +970,6 @@ private:
                 ++pieces;
             }
         }
-        static const XMLCh kEmpty[] = {0};
         if (pieces == 0) return test(kEmpty);
         if (pieces == 1) return test(only->getNodeValue());
         joined_.clear();
