@@ -524,7 +524,7 @@ class CRzXMLNode2;
 // implementation directly (a sibling of CRzXMLData2w, not a wrapper of it)
 // and behaves as CRzXMLData2w with UTF-8 texts, paths, keys and file names,
 // raising CRzXMLException2. It has no UTF-8 subset operations (its subsets
-// are UTF-8 already) and no int overloads.
+// are UTF-8 already).
 class RZXML2_API CRzXMLData2 {
 public:
     CRzXMLData2();

@@ -169,8 +169,7 @@ class CRzXMLPI2;
 // CRzXMLDocument2: the narrow (UTF-8) twin of CRzXMLDocument2w. It holds a
 // wide document and forwards every operation to it with texts, keys and the
 // file name of LoadEncrypted converted from UTF-8; copies are deep. It has
-// no UTF-8 subset operations (GetSubset already returns UTF-8) and no
-// network setting (its loads keep external resources local).
+// no UTF-8 subset operations (GetSubset already returns UTF-8).
 class RZXML2_API CRzXMLDocument2 : public CRzXMLNode2 {
 public:
     CRzXMLDocument2();

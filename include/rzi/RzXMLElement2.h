@@ -317,7 +317,7 @@ class CRzXMLAttr2;
 // CRzXMLElement2 and CRzXMLAttr2: the narrow (UTF-8) twins of the element and
 // attribute handles; each holds a wide handle of its own wide class and
 // forwards every operation to it with UTF-8 text, raising the wide twin's
-// errors as CRzXMLException2. No attributes() range.
+// errors as CRzXMLException2.
 class RZXML2_API CRzXMLElement2 : public CRzXMLNode2 {
 public:
     class element_iterator;
