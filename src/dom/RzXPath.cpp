@@ -32,6 +32,7 @@
 #include <xercesc/util/XMLUni.hpp>
 
 #include "dom/RzFastPath.h"
+#include "dom/RzTreeCopy.h"
 #include "dom/RzSourceTree.h"
 #include "dom/RzXMLDomImpl.h"
 #include "frame/RzErrorGuard.h"
@@ -257,6 +258,11 @@ void SelectWithProcessor(const xercesc::DOMNode* context, const rzi::wstring& ex
     // document element from a node of its tree; such selections are refused.
     // (Nodes outside the tree have a root of their own and are evaluated.)
     if (inTree && !doc->getDocumentElement()) Raise(kSelectContext, kErrorInvalidNode, "Document node is NULL.");
+    // The processor walks trees recursively: one nested deeper than the
+    // parser admits (built through the DOM operations) is refused.
+    const xercesc::DOMNode* top = context;
+    while (top->getParentNode()) top = top->getParentNode();
+    RefuseTreeDeeperThanCap(inTree ? doc : top, kSelectContext, kErrorInvalidNode);
     EnsureXPathEngine();
     // The processor's own errors (syntax, unresolvable prefixes, unknown
     // functions) carry its message; everything else is the caller's to convert.

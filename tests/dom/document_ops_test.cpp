@@ -300,5 +300,21 @@ TEST_F(DocumentTest, DeepDocumentsUpToTheNestingLimit) {
     EXPECT_EQ(N(tooDeep.GetSubset()), "<keep/>");
 }
 
+TEST_F(DocumentTest, TreesBuiltDeeperThanTheCapCopyAndRefuseTheXPathProcessor) {
+    Load(u"<e/>");
+    CRzXMLNode2w innermost = Root();
+    for (int i = 0; i < 20000; ++i) innermost = innermost.AppendChild(doc.CreateElement(W(u"e")));
+    // What the direct evaluator takes never reaches the processor and works
+    // at any depth.
+    EXPECT_TRUE(doc.SelectSingleNode(W(u"/e/e/e")) != 0);
+    EXPECT_EQ(doc.SelectNodes(W(u"//e[position() = 1]")).size(), 20001u);
+    EXPECT_TRUE(RaisesXML([&] { doc.SelectNodes(W(u"//e[name() = 'e']")); }, kErrorInvalidNode,
+                          "CRzXMLNodeImpl2w::SelectNodes()", "Tree is nested deeper than 10000 levels"));
+    EXPECT_TRUE(RaisesXML([&] { innermost.SelectNodes(W(u"count(ancestor::e)")); }, kErrorInvalidNode,
+                          "CRzXMLNodeImpl2w::SelectNodes()", "Tree is nested deeper than 10000 levels"));
+    const CRzXMLDocument2w copy(doc);
+    EXPECT_EQ(copy.GetSubset().size(), doc.GetSubset().size());
+}
+
 }  // namespace
 }  // namespace domtest
