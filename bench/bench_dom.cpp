@@ -9,6 +9,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <xalanc/XPath/XPathEvaluator.hpp>
 #include <xalanc/XercesParserLiaison/XercesDOMSupport.hpp>
@@ -87,6 +89,46 @@ void BM_LoadXML_RawXerces(benchmark::State& state) {
 
 BENCHMARK(BM_LoadXML_Library)->Arg(1 << 20)->Arg(20 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadXML_RawXerces)->Arg(1 << 20)->Arg(20 << 20)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------
+// Moving documents (a 2.4 MB one) against copying them, and a vector of
+// eight documents grown by push_back
+
+void BM_DocumentMove(benchmark::State& state) {
+    rzi::CRzXMLDocument2w a;
+    a.LoadXML(Document(static_cast<std::size_t>(2.4 * (1 << 20))));
+    for (auto _ : state) {
+        rzi::CRzXMLDocument2w b(std::move(a));
+        a = std::move(b);
+    }
+}
+
+void BM_DocumentCopy(benchmark::State& state) {
+    rzi::CRzXMLDocument2w a;
+    a.LoadXML(Document(static_cast<std::size_t>(2.4 * (1 << 20))));
+    for (auto _ : state) {
+        rzi::CRzXMLDocument2w b(a);
+        benchmark::DoNotOptimize(b);
+    }
+}
+
+void BM_VectorOfDocumentsGrows(benchmark::State& state) {
+    rzi::CRzXMLDocument2w loaded;
+    loaded.LoadXML(Document(static_cast<std::size_t>(2.4 * (1 << 20))));
+    std::vector<rzi::CRzXMLDocument2w> originals(8, loaded);
+    for (auto _ : state) {
+        // Eight push_backs into a vector that grows, and the documents moved
+        // back for the next round.
+        std::vector<rzi::CRzXMLDocument2w> grown;
+        for (auto& doc : originals) grown.push_back(std::move(doc));
+        for (std::size_t i = 0; i < originals.size(); ++i) originals[i] = std::move(grown[i]);
+        benchmark::DoNotOptimize(grown);
+    }
+}
+
+BENCHMARK(BM_DocumentMove)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DocumentCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VectorOfDocumentsGrows)->Unit(benchmark::kMicrosecond);
 
 // ---------------------------------------------------------------------------
 // GetSubset vs DOMLSSerializer
