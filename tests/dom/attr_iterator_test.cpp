@@ -46,7 +46,6 @@ protected:
         return it;
     }
     static std::string NameAt(AttrIterator& it) { return N((*it).GetName()); }
-    static rzi::wstring Wide(const std::string& ascii) { return rzi::wstring(ascii.begin(), ascii.end()); }
 };
 
 // ---------------------------------------------------------------------------
@@ -179,8 +178,8 @@ TEST_F(AttrIteratorTest, EraseRemovesTheAttributeAndKeepsTheIndex) {
     AttrIterator after = root.attr_erase(position);
     EXPECT_EQ(NameAt(after), names[1]);
     EXPECT_TRUE(after == root.attr_begin());
-    EXPECT_EQ(N(root.GetAttribute(Wide(names[0]))), "");
-    EXPECT_TRUE(root.attr_find(Wide(names[0])) == root.attr_end());
+    EXPECT_EQ(N(root.GetAttribute(W(names[0]))), "");
+    EXPECT_TRUE(root.attr_find(W(names[0])) == root.attr_end());
     EXPECT_TRUE(first.GetOwnerElement() == 0);
     EXPECT_EQ(Names(root), (std::vector<std::string>{names[1], names[2]}));
     // The iterator passed in still lists the removed attribute.

@@ -35,17 +35,12 @@ using rzi::wstring;
 
 using rztest::Match;
 using rztest::N;
+using rztest::RaisesNotInitialized;
 using rztest::RaisesXML;
 using rztest::W;
 
 // An empty node handle (navigation past the end gives one).
 inline CRzXMLNode2w EmptyNode() { return rzxml_private::HandleAccess::MakeNode(nullptr); }
-
-// Code 8 "Node was not initialized" with the given context.
-template <class F>
-::testing::AssertionResult RaisesNotInitialized(F&& f, const std::string& context) {
-    return RaisesXML(std::forward<F>(f), 8, context, "Node was not initialized");
-}
 
 // A fixture that holds one document, loaded from text.
 class DomTest : public ::testing::Test {
