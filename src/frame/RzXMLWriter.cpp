@@ -22,6 +22,7 @@
 #include <xercesc/dom/DOMCharacterData.hpp>
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
 #include <xercesc/dom/DOMNode.hpp>
+#include <xercesc/util/XMLChar.hpp>
 #include <xercesc/util/XMLString.hpp>
 
 #include "frame/RzErrorCodes.h"
@@ -353,11 +354,23 @@ private:
         sink_.PutLiteral(u"?>");
     }
 
+    // An element or attribute name. The DOM accepts any XML name, colons
+    // anywhere included (":e", "a:b:c"); the reader, like every namespace
+    // aware one, reads only qualified names, so other names are refused
+    // rather than written into text that does not read back.
+    void PutName(const XMLCh* name) {
+        if (xercesc::XMLString::indexOf(name, u':') >= 0 &&
+            !xercesc::XMLChar1_0::isValidQName(name, xercesc::XMLString::stringLen(name))) {
+            sink_.Raise(kErrorUnwritableText, "A name with a colon must be a prefix and a local name to be written");
+        }
+        sink_.Put(name);
+    }
+
     void OpenElement(const DOMNode* element) {
         const std::size_t scopeMark = scope_.size();
         LineStart();
         sink_.Put(u'<');
-        sink_.Put(element->getNodeName());
+        PutName(element->getNodeName());
         const xercesc::DOMNamedNodeMap* attributes = element->getAttributes();
         const XMLSize_t count = attributes ? attributes->getLength() : 0;
         bool prefixedAttributes = false;
@@ -365,7 +378,7 @@ private:
             const DOMNode* attribute = attributes->item(i);
             const XMLCh* name = attribute->getNodeName();
             sink_.Put(u' ');
-            sink_.Put(name);
+            PutName(name);
             sink_.PutLiteral(u"=\"");
             PutAttributeValue(sink_, attribute);
             sink_.Put(u'"');
@@ -386,6 +399,8 @@ private:
                 RequireBinding(prefix, attribute->getNamespaceURI(), scopeMark);
             }
         }
+        CheckPrefixBound(element);
+        for (XMLSize_t i = 0; i < count; ++i) CheckPrefixBound(attributes->item(i));
         for (std::size_t i = scopeMark; i < scope_.size(); ++i) {
             if (scope_[i].added) PutDeclaration(scope_[i]);
         }
@@ -397,6 +412,19 @@ private:
         sink_.Put(u'>');
         ++level_;
         Descend(element, scopeMark);
+    }
+
+    // A prefixed name without a namespace (made by the DOM's calls without
+    // one, or parsed without namespaces) reads back only where a declaration
+    // binds its prefix; there is no namespace to declare for it.
+    void CheckPrefixBound(const DOMNode* node) {
+        if (node->getLocalName()) return;  // namespaced: RequireBinding declares it
+        const XMLCh* name = node->getNodeName();
+        const int colon = xercesc::XMLString::indexOf(name, u':');
+        if (colon <= 0) return;
+        const std::u16string prefix(name, static_cast<std::size_t>(colon));
+        if (prefix == u"xmlns" || IsXmlPrefix(prefix.c_str()) || Lookup(prefix.c_str())) return;
+        sink_.Raise(kErrorUnwritableText, "A prefixed name needs a declaration of its prefix to be written");
     }
 
     const Binding* Lookup(const XMLCh* prefix) const {

@@ -212,6 +212,8 @@ TEST(WriterRoundTripTest, ValuesReadBackUnchanged) {
 // Markup that XML cannot hold and characters outside XML 1.0 are refused:
 // the library's error, never a text that the reader would refuse.
 TEST(WriterRoundTripTest, WhatXmlCannotCarryIsRefused) {
+    constexpr const char* kColonName = "A name with a colon must be a prefix and a local name to be written";
+    constexpr const char* kUnboundPrefix = "A prefixed name needs a declaration of its prefix to be written";
     auto doc = NewDocument();
     const struct {
         const char* name;
@@ -242,6 +244,25 @@ TEST(WriterRoundTripTest, WhatXmlCannotCarryIsRefused) {
              return a;
          },
          "Character U+000B cannot be written in XML 1.0"},
+        // XML names the DOM accepts but a namespace-aware reader does not.
+        {"colon-only element name", [&] { return doc->createElement(u":e"); }, kColonName},
+        {"element name ending in a colon", [&] { return doc->createElement(u"a:"); }, kColonName},
+        {"element name with two colons", [&] { return doc->createElement(u"a:b:c"); }, kColonName},
+        {"element with an unbound prefix and no namespace", [&] { return doc->createElement(u"x:j"); }, kUnboundPrefix},
+        {"attribute with an unbound prefix and no namespace",
+         [&] {
+             DOMElement* a = doc->createElement(u"a");
+             a->setAttribute(u"x:j", u"1");
+             return a;
+         },
+         kUnboundPrefix},
+        {"attribute name starting with a colon",
+         [&] {
+             DOMElement* a = doc->createElement(u"a");
+             a->setAttribute(u":v", u"1");
+             return a;
+         },
+         kColonName},
     };
     for (const auto& c : cases) {
         DOMElement* e = doc->createElement(u"e");
@@ -249,6 +270,12 @@ TEST(WriterRoundTripTest, WhatXmlCannotCarryIsRefused) {
         ExpectXMLError([&] { Write(e, false); }, kErrorUnwritableText, "CRzXMLDataImpl::BuildXMLString()", c.message);
     }
     // What is close to those but allowed.
+    DOMElement* declared = doc->createElement(u"x:d");
+    declared->setAttribute(u"xmlns:x", u"urn:x");
+    declared->setAttribute(u"x:k", u"1");
+    const wstring declaredText = Write(declared, false);
+    EXPECT_EQ(Show(declaredText), "<x:d x:k=\"1\" xmlns:x=\"urn:x\"/>");
+    EXPECT_EQ(Show(Write(Parse(declaredText)->getDocumentElement(), false)), Show(declaredText));
     DOMElement* e = doc->createElement(u"e");
     e->appendChild(doc->createComment(u"a-b - c"));
     e->appendChild(doc->createProcessingInstruction(u"pi", u"a?b>c?"));
