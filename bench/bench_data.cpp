@@ -176,11 +176,8 @@ BENCHMARK(DomSetData)->Arg(10000)->Arg(100000);
 }  // namespace
 
 int main(int argc, char** argv) {
-    xercesc::XMLPlatformUtils::Initialize();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     rzbench::RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!rzbench::RunRecorded(argc, argv, reporter)) return 1;
     std::printf("\nGoals (ratio of times):\n");
     reporter.Goal("store build / pugixml, 10,000 records", "StoreBuildByCreationPaths/10000/iterations:1",
                   "PugixmlBuildSameLookups/10000/iterations:1", 0, 2.0);

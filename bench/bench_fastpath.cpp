@@ -233,11 +233,8 @@ BENCHMARK_CAPTURE(BM_GetData, order9000, kFarOn)->Arg(k1MB)->Arg(k1MBCompact)->U
 }  // namespace
 
 int main(int argc, char** argv) {
-    xercesc::XMLPlatformUtils::Initialize();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     rzbench::RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!rzbench::RunRecorded(argc, argv, reporter)) return 1;
 
     std::printf("\nGoals (ratio of times per call):\n");
     reporter.Goal("Xalan / fast path, order[5], 1 MB", "BM_Xalan/order5/0", "BM_FastPath/order5/0", 1000, 0);

@@ -14,6 +14,7 @@
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMNode.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLString.hpp>
 
 #include "rzi/RzXMLExport.h"
@@ -95,6 +96,16 @@ public:
 private:
     std::map<std::string, double> nanoseconds_;
 };
+
+// A benchmark program's start: the engine, the command line, and the
+// benchmarks it selects run into reporter. False for unknown arguments.
+inline bool RunRecorded(int& argc, char** argv, RecordingReporter& reporter) {
+    xercesc::XMLPlatformUtils::Initialize();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return false;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    return true;
+}
 
 }  // namespace rzbench
 

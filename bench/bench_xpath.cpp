@@ -217,11 +217,8 @@ BENCHMARK_CAPTURE(BM_Pugixml, by_id, kById)->Arg(k1MB)->Arg(k20MB)->Unit(benchma
 }  // namespace
 
 int main(int argc, char** argv) {
-    xercesc::XMLPlatformUtils::Initialize();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     rzbench::RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!rzbench::RunRecorded(argc, argv, reporter)) return 1;
 
     std::printf("\nGoals (ratio of times per call, routed selection first):\n");
     for (const char* name : {"greater", "last", "contains", "by_id"}) {
