@@ -56,6 +56,8 @@ using rzxml_private::ToXMLCh;
 
 namespace {
 
+// Context texts: exact, required texts that callers and tests check; odd
+// spellings are intended and must stay as they are.
 constexpr const char* kInitializeContext = "CRzMXLMsgImpl2::InitializeElementNodes";
 constexpr const char* kNewDocumentContext = "CRzXMLMsgImpl2::CRzXMLMsgImpl2()";
 constexpr const char* kAdoptContext = "CRzXMLMsgImpl2::SetMessageContents()";

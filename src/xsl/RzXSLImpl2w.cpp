@@ -59,6 +59,8 @@ namespace {
 using rzi::wstring;
 
 // Contexts of the operations' errors.
+// Context texts: exact, required texts that callers and tests check; odd
+// spellings are intended and must stay as they are.
 constexpr const char* kTransformContext = "CRzXSLImpl2w::Transform()";
 constexpr const char* kNodeContext = "CRzXSLImpl2w::Transform(CRzXMLNode2w)";
 constexpr const char* kHelperLookupContext = "CRzXSLImpl::TransformHelper()";
