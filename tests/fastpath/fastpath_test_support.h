@@ -82,7 +82,8 @@ std::string DescribeNode(const xercesc::DOMNode* node);
 std::string DescribeNodes(const std::vector<xercesc::DOMNode*>& nodes);
 std::string SerializeForMessage(const xercesc::DOMNode* node);
 
-rzi::wstring Wide(const std::string& ascii);
+// UTF-8 text as a wide string (the library's exported conversion).
+rzi::wstring Wide(const std::string& utf8);
 std::string Narrow(const rzi::wstring& text);
 
 // The selections the fast path is compared with.

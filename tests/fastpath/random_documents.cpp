@@ -633,19 +633,7 @@ std::string Narrow(const rzi::wstring& text) {
     return out;
 }
 
-rzi::wstring Wide(const std::string& utf8) {
-    rzi::wstring out;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        if (c >= 0xC0 && c < 0xE0 && i + 1 < utf8.size()) {
-            out.push_back(static_cast<unsigned short>(((c & 0x1F) << 6) | (utf8[i + 1] & 0x3F)));
-            ++i;
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out;
-}
+rzi::wstring Wide(const std::string& utf8) { return rzi::MakeWStringFromUTF8(utf8); }
 
 std::string DescribeNode(const DOMNode* node) {
     if (!node) return "(null)";
