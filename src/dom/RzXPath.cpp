@@ -98,7 +98,8 @@ bool InDocumentTree(const xercesc::DOMNode* node, const xercesc::DOMDocument* do
 template <class MapBack>
 bool Execute(xalan::DOMSupport& executionSupport, xalan::DOMSupport& resolverSupport,
              const xalan::XalanElement* namespaceContext, xalan::XalanNode* contextNode,
-             const rzi::wstring& expression, MapBack&& mapBack, std::vector<xercesc::DOMNode*>& out) {
+             const rzi::wstring& expression, MapBack&& mapBack, std::vector<xercesc::DOMNode*>& out,
+             bool refuseRootSteps = false) {
     xalan::MemoryManager& memory = xalan::XalanMemMgrs::getDefaultXercesMemMgr();
 
     // Made in this order and destroyed in reverse, all before returning.
@@ -119,6 +120,16 @@ bool Execute(xalan::DOMSupport& executionSupport, xalan::DOMSupport& resolverSup
     // must outlive the evaluation.
     const xalan::XalanDOMString expressionText(ToXMLCh(expression), memory);
     processor.initXPath(*xpath, constructionContext, expressionText, compileResolver);
+    if (refuseRootSteps) {
+        // Scans operands too: a number that equals the opcode refuses an
+        // expression that would have worked, never the other way round.
+        const xalan::XPathExpression& compiled = xpath->getExpression();
+        for (xalan::XPathExpression::OpCodeMapSizeType i = 0; i < compiled.opCodeMapSize(); ++i) {
+            if (compiled.getOpCodeMapValue(i) == xalan::XPathExpression::eFROM_ROOT) {
+                Raise(kSelectContext, kErrorInvalidNode, "Document node is NULL.");
+            }
+        }
+    }
 
     const xalan::ElementPrefixResolverProxy executeResolver(namespaceContext, envSupport, resolverSupport, memory);
     const xalan::XObjectPtr result(xpath->execute(contextNode, executeResolver, executionContext));
@@ -156,8 +167,10 @@ void EvaluateOnWrapper(const xercesc::DOMDocument* doc, const xercesc::DOMNode* 
         context == static_cast<const xercesc::DOMNode*>(doc) ? &wrapper : wrapper.mapNode(context);
     if (!contextNode) Raise(kSelectContext, kErrorInvalidNode, "DOM node is NULL");
     const std::size_t before = out.size();
+    // From a node outside the tree of a document without document element,
+    // the processor cannot take the root.
     Execute(domSupport, domSupport, namespaceContext, contextNode, expression,
-            [&](xalan::XalanNode* node) { return wrapper.mapNode(node); }, out);
+            [&](xalan::XalanNode* node) { return wrapper.mapNode(node); }, out, !doc->getDocumentElement());
     if (!fullWrapper) IntoDocumentOrder(out.begin() + static_cast<std::ptrdiff_t>(before), out.end());
 }
 
@@ -255,8 +268,8 @@ void SelectWithProcessor(const xercesc::DOMNode* context, const rzi::wstring& ex
     if (!doc) Raise(kSelectContext, kErrorInvalidNode, "Document node is NULL.");
     const bool inTree = InDocumentTree(context, doc);
     // The processor crashes when it takes the root of a document without
-    // document element from a node of its tree; such selections are refused.
-    // (Nodes outside the tree have a root of their own and are evaluated.)
+    // document element: from a node of its tree such selections are
+    // refused, from a detached node those with an absolute path.
     if (inTree && !doc->getDocumentElement()) Raise(kSelectContext, kErrorInvalidNode, "Document node is NULL.");
     // The processor walks trees recursively: one nested deeper than the
     // parser admits (built through the DOM operations) is refused.

@@ -199,6 +199,12 @@ TEST_F(XPathTest, DocumentsWithoutElementsSelectNothing) {
     CRzXMLElement2w detached = empty.CreateElement(W(u"e"));
     detached.AppendChild(empty.CreateElement(W(u"f")));
     EXPECT_EQ(Describe(detached.SelectNodes(W(u"f | self::e"))), (std::vector<std::string>{"<e><f/></e>", "<f/>"}));
+    // An absolute path from it would take the missing root: refused.
+    for (const char16_t* expression : {u"/f[1] | f", u"f[/e]", u"count(/x) = 0 and f"}) {
+        EXPECT_TRUE(RaisesXML([&] { detached.SelectNodes(W(expression)); }, kErrorInvalidNode,
+                              "CRzXMLNodeImpl2w::SelectNodes()", "Document node is NULL."))
+            << N(W(expression));
+    }
     EXPECT_TRUE(RaisesXML([&] { detached.SelectNodes(W(u"p:f")); }, kErrorInvalidNode, "CRzXMLNodeImpl2w::SelectNodes()", "",
                           Match::kPrefix));
 }
