@@ -196,7 +196,7 @@ void BM_Parse(benchmark::State& state) {
 
 BENCHMARK_CAPTURE(BM_Xalan, general, kGeneral)->Arg(k1MB)->Arg(k20MB)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_XalanOverWrapper, general, kGeneral)->Arg(k1MB)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_CachedXalan, general, kGeneral)->Arg(k1MB)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CachedXalan, general, kGeneral)->Arg(k1MB)->Arg(k20MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Parse)->Arg(k1MB)->Arg(k20MB)->Unit(benchmark::kMillisecond);
 
 #define RZ_XPATH_BENCH(name, expression)                                                                  \

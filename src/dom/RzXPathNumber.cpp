@@ -1,14 +1,9 @@
 // Replacements for the processor's number-to-text conversion of doubles:
-// range check, then the processor's own function.
-//
-// The processor calls both functions through its procedure linkage table,
-// so the definitions here (exported from the library, see
-// cmake/rzxml2.map) take the place of its own for every call in the
-// process; the processor's definitions are found with dlsym(RTLD_NEXT) and
-// do the formatting, so results stay exactly the processor's.
+// range check, then the processor's own function (see RzEngineOverride.h),
+// so results stay exactly the processor's.
 #include "dom/RzXPathNumber.h"
 
-#include <dlfcn.h>
+#include "dom/RzEngineOverride.h"
 
 // The replacements must be visible outside the library (the rest of it is
 // built with hidden visibility).
@@ -28,12 +23,6 @@ namespace {
 // point and ten decimals (and a minus sign).
 constexpr double kLowestFormattable = -1e88;
 constexpr double kHighestFormattable = 1e89;
-
-// The processor's definition of a replaced function, by mangled name.
-template <class Function>
-Function EngineFunction(const char* mangledName) {
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, mangledName));
-}
 
 [[noreturn]] void RaiseNotFormattable(const char* message) {
     xalanc::MemoryManager& memory = xalanc::XalanMemMgrs::getDefaultXercesMemMgr();
