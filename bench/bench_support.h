@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <xercesc/dom/DOMDocument.hpp>
@@ -76,6 +77,26 @@ public:
             }
         }
         ConsoleReporter::ReportRuns(runs);
+    }
+
+    // slow / (the sum of the weighted fast times) <= atMost.
+    void GoalOverSum(const std::string& what, const std::string& slow,
+                     const std::vector<std::pair<std::string, double>>& weightedFast, double atMost) const {
+        const auto s = nanoseconds_.find(slow);
+        double sum = 0;
+        bool measured = s != nanoseconds_.end();
+        for (const auto& [name, weight] : weightedFast) {
+            const auto f = nanoseconds_.find(name);
+            measured = measured && f != nanoseconds_.end();
+            if (measured) sum += weight * f->second;
+        }
+        if (!measured) {
+            std::printf("  %-58s not measured\n", what.c_str());
+            return;
+        }
+        const double ratio = s->second / sum;
+        std::printf("  %-58s %12.3f x  (goal <= %.1f)  %s\n", what.c_str(), ratio, atMost,
+                    ratio <= atMost ? "met" : "MISSED");
     }
 
     // slow / fast >= atLeast (or <= atMost when atLeast is 0).

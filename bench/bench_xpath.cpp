@@ -5,11 +5,11 @@
 //   cached   - Xalan with a prebuilt indexed wrapper and a compiled expression
 //   pugixml  - pugixml's precompiled query (when linked)
 // The run ends with the ratios of the goals: the direct evaluator within 2x
-// of pugixml at 1 MB and 20 MB, and never slower than the Xalan routes.
-// (Xalan's wrapper of a 20 MB document takes about a minute to build, so the
-// wrapper routes are measured at 1 MB only.) The general route (an
-// expression outside the direct evaluator) is measured at both sizes beside
-// the parse of the document.
+// of pugixml at 1 MB and 20 MB, and never slower than the Xalan routes; the
+// general route (an expression outside the direct evaluator) linear in the
+// document, its first call within cached Xalan plus half the parse, and its
+// repeated calls on an unchanged document within 1.2x cached Xalan. (The
+// per-call wrapper route is measured at 1 MB only.)
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -41,6 +41,7 @@
 #endif
 
 #include "bench_support.h"
+#include "dom/RzTreeChange.h"
 #include "dom/RzXPath.h"
 
 namespace {
@@ -118,7 +119,14 @@ void BM_Routed(benchmark::State& state, Expression e) {
     });
 }
 
-void BM_Xalan(benchmark::State& state, Expression e) { MeasureSelection(state, e, rzxml_private::SelectWithXalan); }
+// Repeated calls on the unchanged document: one untimed call first.
+void BM_Xalan(benchmark::State& state, Expression e) {
+    std::vector<DOMNode*> warmUp;
+    rzxml_private::SelectWithXalan(BySize(state).dom.get(), rzbench::Wide(e.text), warmUp);
+    MeasureSelection(state, e, rzxml_private::SelectWithXalan);
+    // Whether the document's tree was kept between the calls.
+    state.counters["kept"] = rzxml_private::KeepsTreeFor(BySize(state).dom.get()) ? 1 : 0;
+}
 
 // Xalan with everything that does not depend on the call made once.
 void BM_CachedXalan(benchmark::State& state, Expression e) {
@@ -174,9 +182,18 @@ void BM_Pugixml(benchmark::State& state, Expression e) {
 }
 #endif
 
-// Outside the direct evaluator: the processor's route, over its own tree
-// built from the DOM per call, and (1 MB) over the wrapper as before.
+// Outside the direct evaluator: the processor's route over its own tree
+// built from the DOM, repeated on the unchanged document (the tree and the
+// compiled expression are kept: BM_Xalan) and as the first call after a
+// change (BM_FirstCall); and (1 MB) over the wrapper, which keeps nothing.
 const Expression kGeneral{"//order[amount > 100]/child::customer", false};
+
+void BM_FirstCall(benchmark::State& state, Expression e) {
+    MeasureSelection(state, e, [](const DOMNode* doc, const rzi::wstring& expression, std::vector<DOMNode*>& out) {
+        rzxml_private::NoteTreeChanged(doc);
+        rzxml_private::SelectWithXalan(doc, expression, out);
+    });
+}
 
 void BM_XalanOverWrapper(benchmark::State& state, Expression e) {
     MeasureSelection(state, e, rzxml_private::SelectWithXalanOverWrapper);
@@ -195,6 +212,7 @@ void BM_Parse(benchmark::State& state) {
 }
 
 BENCHMARK_CAPTURE(BM_Xalan, general, kGeneral)->Arg(k1MB)->Arg(k20MB)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstCall, general, kGeneral)->Arg(k1MB)->Arg(k20MB)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_XalanOverWrapper, general, kGeneral)->Arg(k1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CachedXalan, general, kGeneral)->Arg(k1MB)->Arg(k20MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Parse)->Arg(k1MB)->Arg(k20MB)->Unit(benchmark::kMillisecond);
@@ -229,10 +247,16 @@ int main(int argc, char** argv) {
         reporter.Goal(routed + "/0 vs Xalan", routed + "/0", std::string("BM_Xalan/") + name + "/0", 0, 1.0);
         reporter.Goal(routed + "/0 vs cached Xalan", routed + "/0", std::string("BM_CachedXalan/") + name + "/0", 0, 1.0);
     }
-    reporter.Goal("general, source tree vs wrapper, 1 MB", "BM_Xalan/general/0", "BM_XalanOverWrapper/general/0", 0, 1.0);
-    reporter.Goal("general 20 MB / parse 20 MB", "BM_Xalan/general/1", "BM_Parse/1", 0, 1.5);
-    reporter.Goal("general 20 MB / general 1 MB (linear: about 20)", "BM_Xalan/general/1", "BM_Xalan/general/0", 0,
-                  25.0);
+    reporter.Goal("general first call vs wrapper, 1 MB", "BM_FirstCall/general/0", "BM_XalanOverWrapper/general/0", 0,
+                  1.0);
+    reporter.GoalOverSum("general first call 20 MB / (cached Xalan + parse / 2)", "BM_FirstCall/general/1",
+                         {{"BM_CachedXalan/general/1", 1.0}, {"BM_Parse/1", 0.5}}, 1.0);
+    reporter.Goal("general first call 20 MB / 1 MB (linear: about 20)", "BM_FirstCall/general/1",
+                  "BM_FirstCall/general/0", 0, 25.0);
+    for (const char* size : {"/0", "/1"}) {
+        reporter.Goal(std::string("general repeated") + size + " vs cached Xalan", std::string("BM_Xalan/general") + size,
+                      std::string("BM_CachedXalan/general") + size, 0, 1.2);
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -432,6 +432,13 @@ const DOMNode* SourceTree::DOMNodeOf(const xalan::XalanNode* node) const {
     return index < domByIndex_.size() && nodeByIndex_[index] == node ? domByIndex_[index] : nullptr;
 }
 
+std::size_t SourceTree::MapBytes() const {
+    // A map entry is a node of its own holding the pair and the next link.
+    constexpr std::size_t kEntryBytes = sizeof(std::pair<const DOMNode*, xalan::XalanNode*>) + 2 * sizeof(void*);
+    return domByIndex_.capacity() * sizeof(domByIndex_[0]) + nodeByIndex_.capacity() * sizeof(nodeByIndex_[0]) +
+           treeByDOM_.size() * kEntryBytes + treeByDOM_.bucket_count() * sizeof(void*);
+}
+
 xalan::XalanNode* SourceTree::TreeNodeOf(const DOMNode* node) const {
     if (!treeByDOMMade_) {
         treeByDOM_.reserve(domByIndex_.size());

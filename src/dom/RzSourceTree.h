@@ -70,6 +70,10 @@ public:
     // size for the memory budgets of the work done on it.
     std::size_t TextUnits() const { return textUnits_; }
 
+    // Bytes of the node maps (the tree's own memory comes from the manager
+    // it was built with).
+    std::size_t MapBytes() const;
+
 private:
     SourceTree() = default;
     struct Builder;

@@ -11,6 +11,7 @@
 #include <xercesc/dom/DOMText.hpp>
 #include <xercesc/dom/impl/DOMDocumentImpl.hpp>
 
+#include "dom/RzTreeChange.h"
 #include "frame/RzErrorGuard.h"
 #include "frame/RzSafeParser.h"
 
@@ -150,12 +151,25 @@ DOMDocument* CopyDocument(const DOMDocument* source) {
 }
 
 void NormalizeTree(DOMNode* node) {
+    // The change is announced once, before the first node that changes.
+    bool noted = false;
+    const auto noteChange = [&] {
+        if (!noted) NoteTreeChanged(node);
+        noted = true;
+    };
     DOMNode* const top = node;
     DOMNode* current = node;
     while (current) {
         if (current->getNodeType() == DOMNode::ELEMENT_NODE) {
             if (xercesc::DOMNamedNodeMap* attributes = current->getAttributes()) {
-                for (XMLSize_t i = 0, count = attributes->getLength(); i < count; ++i) attributes->item(i)->normalize();
+                for (XMLSize_t i = 0, count = attributes->getLength(); i < count; ++i) {
+                    // A value held in one text node is normal already.
+                    DOMNode* attribute = attributes->item(i);
+                    const DOMNode* first = attribute->getFirstChild();
+                    if (!first || !first->getNextSibling()) continue;
+                    noteChange();
+                    attribute->normalize();
+                }
             }
         }
         // Merges each run of text children into its first node, as the
@@ -169,6 +183,7 @@ void NormalizeTree(DOMNode* node) {
                 if (child->getNodeType() == DOMNode::TEXT_NODE) {
                     auto* text = static_cast<xercesc::DOMText*>(child);
                     while (next && next->getNodeType() == DOMNode::TEXT_NODE) {
+                        noteChange();
                         text->appendData(next->getNodeValue());
                         DOMNode* merged = next;
                         next = next->getNextSibling();

@@ -23,6 +23,7 @@
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/validators/common/Grammar.hpp>
 
+#include "dom/RzTreeChange.h"
 #include "dom/RzTreeCopy.h"
 #include "dom/RzXMLDomImpl.h"
 #include "frame/RzAtomicFile.h"
@@ -404,6 +405,7 @@ void CRzXMLDocumentImpl2w::WriteToFile(const std::string& fileName, long overwri
 void CRzXMLDocumentImpl2w::Normalize() {
     RunGuarded("CRzXMLDocumentImpl2w::Normalize()", kNodePolicy, [&] {
         DOMDocument* doc = GetDOMDocument();
+        rzxml_private::NoteTreeChanged(doc);
         rzxml_private::NormalizeTree(doc);
         if (DOMElement* root = doc->getDocumentElement()) RemoveWhiteSpaceText(root);
     });
@@ -417,6 +419,7 @@ CRzXMLElement2w CRzXMLDocumentImpl2w::GetDocumentElement() {
 void CRzXMLDocumentImpl2w::SetDocumentElement(const CRzXMLElement2w& element) {
     RunGuarded("CRzXMLDocumentImpl2w::SetDocumentElement()", kNodePolicy, [&] {
         DOMDocument* doc = GetDOMDocument();
+        rzxml_private::NoteTreeChanged(doc);
         DOMElement* root = doc->getDocumentElement();
         DOMNode* replacement = HandleAccess::Node(element);
         if (!replacement) {

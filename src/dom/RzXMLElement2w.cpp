@@ -6,6 +6,7 @@
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
 
+#include "dom/RzTreeChange.h"
 #include "dom/RzXMLDomImpl.h"
 #include "dom/RzXMLIteratorImpl.h"
 #include "frame/RzErrorGuard.h"
@@ -126,13 +127,19 @@ wstring CRzXMLElementImpl2w::GetAttribute(const wstring& name) const {
 void CRzXMLElementImpl2w::SetAttribute(const wstring& name, const wstring& value) const {
     constexpr const char* kContext = "CRzXMLElementImpl2w::SetAttribute()";
     DOMElement* element = CheckedElement(kContext);
-    RunGuarded(kContext, kNodePolicy, [&] { element->setAttribute(ToXMLCh(name), ToXMLCh(value)); });
+    RunGuarded(kContext, kNodePolicy, [&] {
+        rzxml_private::NoteTreeChanged(element);
+        element->setAttribute(ToXMLCh(name), ToXMLCh(value));
+    });
 }
 
 void CRzXMLElementImpl2w::RemoveAttribute(const wstring& name) const {
     constexpr const char* kContext = "CRzXMLElementImpl2w::RemoveAttribute()";
     DOMElement* element = CheckedElement(kContext);
-    RunGuarded(kContext, kNodePolicy, [&] { element->removeAttribute(ToXMLCh(name)); });
+    RunGuarded(kContext, kNodePolicy, [&] {
+        rzxml_private::NoteTreeChanged(element);
+        element->removeAttribute(ToXMLCh(name));
+    });
 }
 
 bool CRzXMLElementImpl2w::HasParent() const {
@@ -145,6 +152,7 @@ CRzXMLElement2w CRzXMLElementImpl2w::AddChildNode(const CRzXMLElementImpl2w& ele
     DOMElement* child = element.CheckedElement(kContext);
     return RunGuarded(kContext, kNodePolicy, [&] {
         DOMNode* appended = rzxml_private::ImportIfForeign(parent->getOwnerDocument(), child);
+        rzxml_private::NoteTreeChanged(parent);
         parent->appendChild(appended);
         return ElementHandle(appended);
     });
@@ -156,6 +164,7 @@ CRzXMLElement2w CRzXMLElementImpl2w::AddChildNode(const wstring& name) const {
     DOMElement* parent = CheckedElement(kEndContext);
     return RunGuarded(kInsertContext, kNodePolicy, [&] {
         DOMElement* child = parent->getOwnerDocument()->createElement(ToXMLCh(name));
+        rzxml_private::NoteTreeChanged(parent);
         parent->appendChild(child);
         return ElementHandle(child);
     });

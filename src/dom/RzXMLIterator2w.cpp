@@ -12,6 +12,7 @@
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
 #include <xercesc/util/XMLString.hpp>
 
+#include "dom/RzTreeChange.h"
 #include "frame/RzErrorGuard.h"
 #include "frame/RzXMLCh.h"
 #include "frame/RzXMLImplUtils2w.h"
@@ -192,6 +193,7 @@ void element_iteratorImpl2w::InsertNode(DOMNode* newChild) {
     const bool append = index_ >= count_ || count_ == 0 || !currentNode_;
     // A child of this parent is moved, so the number of children stays.
     const bool moved = newChild->getParentNode() == parent;
+    rzxml_private::NoteTreeChanged(parent);
     if (append) {
         parent->appendChild(newChild);
     } else {
@@ -217,6 +219,7 @@ void element_iteratorImpl2w::Erase() {
         // Removed from the tree behind this iterator's back.
         if (!owner) Raise(kElementEraseContext, kErrorIndexOutOfRange, kOutOfRange);
         currentNode_ = NextElement(removed);
+        rzxml_private::NoteTreeChanged(owner);
         owner->removeChild(removed);
         --count_;
     });

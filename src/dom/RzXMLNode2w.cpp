@@ -30,6 +30,7 @@ using rzxml_private::kNodePolicy;
 using rzxml_private::Raise;
 using rzxml_private::RaiseNotInitialized;
 using rzxml_private::NodeOp;
+using rzxml_private::NoteTreeChanged;
 using rzxml_private::RunGuarded;
 using rzxml_private::ToXMLCh;
 using namespace rzxml_private::error_codes;
@@ -144,6 +145,7 @@ wstring CRzXMLNodeImpl2w::GetFormattedSubset() const {
 
 void CRzXMLNodeImpl2w::SetValue(const wstring& value) {
     NodeOp(*this, "CRzXMLNodeImpl2w::SetValue()", [&] {
+        NoteTreeChanged(node_);
         if (node_->getNodeType() == DOMNode::ELEMENT_NODE) {
             rzxml_private::SetElementValue(node_, value);
         } else {
@@ -153,13 +155,17 @@ void CRzXMLNodeImpl2w::SetValue(const wstring& value) {
 }
 
 void CRzXMLNodeImpl2w::SetPrefix(const wstring& prefix) {
-    NodeOp(*this, "CRzXMLNodeImpl2w::SetPrefix()", [&] { node_->setPrefix(ToXMLCh(prefix)); });
+    NodeOp(*this, "CRzXMLNodeImpl2w::SetPrefix()", [&] {
+        NoteTreeChanged(node_);
+        node_->setPrefix(ToXMLCh(prefix));
+    });
 }
 
 CRzXMLNodeImpl2w CRzXMLNodeImpl2w::InsertBefore(DOMNode* newChild, DOMNode* refChild) {
     return NodeOp(*this, "CRzXMLNodeImpl2w::InsertBefore()", [&] {
         if (!newChild) return CRzXMLNodeImpl2w();
         DOMNode* child = ImportIfForeign(DocumentOf(node_), newChild);
+        NoteTreeChanged(node_);
         return CRzXMLNodeImpl2w(node_->insertBefore(child, refChild));
     });
 }
@@ -168,6 +174,7 @@ CRzXMLNodeImpl2w CRzXMLNodeImpl2w::AppendChild(DOMNode* newChild) {
     return NodeOp(*this, "CRzXMLNodeImpl2w::AppendChild()", [&] {
         if (!newChild) return CRzXMLNodeImpl2w();
         DOMNode* child = ImportIfForeign(DocumentOf(node_), newChild);
+        NoteTreeChanged(node_);
         return CRzXMLNodeImpl2w(node_->appendChild(child));
     });
 }
@@ -180,6 +187,7 @@ CRzXMLNodeImpl2w CRzXMLNodeImpl2w::ReplaceChild(DOMNode* newChild, DOMNode* oldC
         if (!newChild) return CRzXMLNodeImpl2w();
         if (!oldChild) RaiseNotInitialized(kContext);
         DOMNode* child = ImportIfForeign(DocumentOf(node_), newChild);
+        NoteTreeChanged(node_);
         return CRzXMLNodeImpl2w(node_->replaceChild(child, oldChild));
     });
 }
@@ -188,7 +196,10 @@ CRzXMLNodeImpl2w CRzXMLNodeImpl2w::RemoveChild(DOMNode* oldChild) {
     constexpr const char* kContext = "CRzXMLNodeImpl2w::RemoveChild()";
     // An empty handle reaches the DOM, whose own error (not found) leaves
     // the tree as it was.
-    return NodeOp(*this, kContext, [&] { return CRzXMLNodeImpl2w(node_->removeChild(oldChild)); });
+    return NodeOp(*this, kContext, [&] {
+        NoteTreeChanged(node_);
+        return CRzXMLNodeImpl2w(node_->removeChild(oldChild));
+    });
 }
 
 void CRzXMLNodeImpl2w::AppendSubset(const wstring& text) {
@@ -203,7 +214,9 @@ void CRzXMLNodeImpl2w::AppendSubset(const wstring& text) {
         std::unique_ptr<DOMNode, Release> owned(parsed);
         const DOMNode* element = static_cast<DOMDocument*>(parsed)->getDocumentElement();
         if (!element) Raise(kContext, kErrorUnknownException, "Parsed document node is NULL");
-        node_->appendChild(rzxml_private::CopyNode(DocumentOf(node_), element, true));
+        DOMNode* copy = rzxml_private::CopyNode(DocumentOf(node_), element, true);
+        NoteTreeChanged(node_);
+        node_->appendChild(copy);
     });
 }
 
@@ -367,6 +380,7 @@ rzi::wstring ElementValue(const DOMNode* element) {
 }
 
 void SetElementValue(DOMNode* element, const rzi::wstring& value) {
+    NoteTreeChanged(element);
     if (xercesc::DOMText* text = FirstTextChild(element)) {
         text->setData(ToXMLCh(value));
     } else {

@@ -2,8 +2,12 @@
 #include "dom/RzXPath.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include <xalanc/Include/XalanMemoryManagement.hpp>
 #include <xalanc/PlatformSupport/XSLException.hpp>
@@ -28,6 +32,7 @@
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
+#include <xercesc/dom/DOMUserDataHandler.hpp>
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
@@ -90,49 +95,43 @@ bool InDocumentTree(const xercesc::DOMNode* node, const xercesc::DOMDocument* do
     return node != nullptr;
 }
 
-// Compiles expression and runs it from contextNode of a document model
-// that executionSupport serves; prefixes resolve at namespaceContext (an
-// element of a wrapper of the DOM that resolverSupport serves). mapBack
+// Compiles expression into xpath; prefixes resolve at namespaceContext (an
+// element of a wrapper of the DOM that resolverSupport serves). The compiled
+// XPath keeps pointers to expressionText and to strings of
+// constructionContext: both must outlive it.
+void Compile(xalan::XPath& xpath, xalan::XPathProcessorImpl& processor, QuietConstructionContext& constructionContext,
+             xalan::XPathEnvSupportDefault& envSupport, xalan::DOMSupport& resolverSupport,
+             const xalan::XalanElement* namespaceContext, const xalan::XalanDOMString& expressionText) {
+    const xalan::ElementPrefixResolverProxy compileResolver(namespaceContext, envSupport, resolverSupport,
+                                                            envSupport.getMemoryManager());
+    processor.initXPath(xpath, constructionContext, expressionText, compileResolver);
+}
+
+// Whether the compiled expression takes the root of the document anywhere.
+// Scans operands too: a number that equals the opcode refuses an expression
+// that would have worked, never the other way round.
+bool TakesTheRoot(const xalan::XPath& xpath) {
+    const xalan::XPathExpression& compiled = xpath.getExpression();
+    for (xalan::XPathExpression::OpCodeMapSizeType i = 0; i < compiled.opCodeMapSize(); ++i) {
+        if (compiled.getOpCodeMapValue(i) == xalan::XPathExpression::eFROM_ROOT) return true;
+    }
+    return false;
+}
+
+// Runs a compiled expression from contextNode of a document model that
+// executionSupport serves; prefixes resolve as when it was compiled. mapBack
 // gives the DOM node of a result node, or null when it has none; then the
 // nodes appended so far are taken back and false is returned.
 template <class MapBack>
-bool Execute(xalan::DOMSupport& executionSupport, xalan::DOMSupport& resolverSupport,
-             const xalan::XalanElement* namespaceContext, xalan::XalanNode* contextNode,
-             const rzi::wstring& expression, MapBack&& mapBack, std::vector<xercesc::DOMNode*>& out,
-             bool refuseRootSteps = false) {
-    xalan::MemoryManager& memory = xalan::XalanMemMgrs::getDefaultXercesMemMgr();
-
-    // Made in this order and destroyed in reverse, all before returning.
-    xalan::XPathEnvSupportDefault envSupport(memory);
+bool Run(const xalan::XPath& xpath, xalan::XPathEnvSupportDefault& envSupport, xalan::DOMSupport& executionSupport,
+         xalan::DOMSupport& resolverSupport, const xalan::XalanElement* namespaceContext, xalan::XalanNode* contextNode,
+         MapBack&& mapBack, std::vector<xercesc::DOMNode*>& out) {
+    xalan::MemoryManager& memory = envSupport.getMemoryManager();
+    // Made in this order and destroyed in reverse, the result first.
     xalan::XObjectFactoryDefault objectFactory(memory, kStringBlock, kNumberBlock, kNodeSetBlock, kNodeProxyBlock);
     xalan::XPathExecutionContextDefault executionContext(envSupport, executionSupport, objectFactory);
-    xalan::XPathFactoryDefault xpathFactory(memory);
-    xalan::XPathProcessorImpl processor(memory);
-    QuietConstructionContext constructionContext(memory);
-
-    xalan::XPath* const xpath = xpathFactory.create();
-    const xalan::XPathGuard xpathGuard(xpathFactory, xpath);
-
-    // Prefixes resolve through the declarations in scope at the document
-    // element, both when compiling and when executing.
-    const xalan::ElementPrefixResolverProxy compileResolver(namespaceContext, envSupport, resolverSupport, memory);
-    // The compiled XPath keeps a pointer to its expression text: the text
-    // must outlive the evaluation.
-    const xalan::XalanDOMString expressionText(ToXMLCh(expression), memory);
-    processor.initXPath(*xpath, constructionContext, expressionText, compileResolver);
-    if (refuseRootSteps) {
-        // Scans operands too: a number that equals the opcode refuses an
-        // expression that would have worked, never the other way round.
-        const xalan::XPathExpression& compiled = xpath->getExpression();
-        for (xalan::XPathExpression::OpCodeMapSizeType i = 0; i < compiled.opCodeMapSize(); ++i) {
-            if (compiled.getOpCodeMapValue(i) == xalan::XPathExpression::eFROM_ROOT) {
-                Raise(kSelectContext, kErrorInvalidNode, "Document node is NULL.");
-            }
-        }
-    }
-
     const xalan::ElementPrefixResolverProxy executeResolver(namespaceContext, envSupport, resolverSupport, memory);
-    const xalan::XObjectPtr result(xpath->execute(contextNode, executeResolver, executionContext));
+    const xalan::XObjectPtr result(xpath.execute(contextNode, executeResolver, executionContext));
     if (result.null() || result->getType() != xalan::XObject::eTypeNodeSet) {
         Raise(kSelectContext, kErrorInvalidNode, "The specified xpath query does not return a node set.");
     }
@@ -149,6 +148,30 @@ bool Execute(xalan::DOMSupport& executionSupport, xalan::DOMSupport& resolverSup
         out.push_back(const_cast<xercesc::DOMNode*>(node));
     }
     return true;
+}
+
+// Compiles expression and runs it once (see Compile and Run).
+// refuseRootSteps: an expression that takes the root raises 1010
+// "Document node is NULL." before it runs.
+template <class MapBack>
+bool Execute(xalan::DOMSupport& executionSupport, xalan::DOMSupport& resolverSupport,
+             const xalan::XalanElement* namespaceContext, xalan::XalanNode* contextNode,
+             const rzi::wstring& expression, MapBack&& mapBack, std::vector<xercesc::DOMNode*>& out,
+             bool refuseRootSteps = false) {
+    xalan::MemoryManager& memory = xalan::XalanMemMgrs::getDefaultXercesMemMgr();
+
+    // Made in this order and destroyed in reverse, all before returning.
+    xalan::XPathEnvSupportDefault envSupport(memory);
+    xalan::XPathFactoryDefault xpathFactory(memory);
+    xalan::XPathProcessorImpl processor(memory);
+    QuietConstructionContext constructionContext(memory);
+
+    xalan::XPath* const xpath = xpathFactory.create();
+    const xalan::XPathGuard xpathGuard(xpathFactory, xpath);
+    const xalan::XalanDOMString expressionText(ToXMLCh(expression), memory);
+    Compile(*xpath, processor, constructionContext, envSupport, resolverSupport, namespaceContext, expressionText);
+    if (refuseRootSteps && TakesTheRoot(*xpath)) Raise(kSelectContext, kErrorInvalidNode, "Document node is NULL.");
+    return Run(*xpath, envSupport, executionSupport, resolverSupport, namespaceContext, contextNode, mapBack, out);
 }
 
 // Evaluates over a wrapper of doc. The wrapper is built with document-order
@@ -174,33 +197,56 @@ void EvaluateOnWrapper(const xercesc::DOMDocument* doc, const xercesc::DOMNode* 
     if (!fullWrapper) IntoDocumentOrder(out.begin() + static_cast<std::ptrdiff_t>(before), out.end());
 }
 
-// Whether the processor's own tree of doc has, node for node, the nodes the
-// wrapper of the DOM has: not when the tree merges or drops DOM nodes
-// (adjacent text nodes, CDATA sections, entity references, empty text
-// nodes) or names them differently (DOM level 1 nodes without local name).
-bool SourceTreeMirrorsDOM(const xercesc::DOMDocument* doc) {
+// What the walk over a DOM before building the processor's tree finds.
+struct MirrorCheck {
+    // Whether the processor's own tree of the DOM has, node for node, the
+    // nodes the wrapper of the DOM has: not when the tree merges or drops DOM
+    // nodes (adjacent text nodes, CDATA sections, entity references, empty
+    // text nodes) or names them differently (DOM level 1 nodes without local
+    // name).
+    bool mirrors = true;
+    // The memory the DOM's nodes and texts take at least (the engine's node
+    // sizes, two bytes a character), when it mirrors.
+    std::size_t domBytes = 0;
+};
+
+// The engine's node sizes (Xerces-C 3.2, 64 bits): an element, an attribute
+// with the text node holding its value, and any other node.
+constexpr std::size_t kDOMElementBytes = 176, kDOMAttributeBytes = 216, kDOMOtherNodeBytes = 80;
+
+std::size_t TextBytes(const XMLCh* text) { return text ? xercesc::XMLString::stringLen(text) * sizeof(XMLCh) : 0; }
+
+MirrorCheck CheckMirror(const xercesc::DOMDocument* doc) {
+    MirrorCheck check;
     const xercesc::DOMNode* root = doc;
     for (const xercesc::DOMNode* node = root->getFirstChild(); node;) {
         switch (node->getNodeType()) {
         case xercesc::DOMNode::ENTITY_REFERENCE_NODE:
         case xercesc::DOMNode::CDATA_SECTION_NODE:
-            return false;
+            return {false, 0};
         case xercesc::DOMNode::TEXT_NODE: {
             const XMLCh* value = node->getNodeValue();
             const xercesc::DOMNode* previous = node->getPreviousSibling();
-            if (!value || !*value || (previous && previous->getNodeType() == xercesc::DOMNode::TEXT_NODE)) return false;
+            if (!value || !*value || (previous && previous->getNodeType() == xercesc::DOMNode::TEXT_NODE)) {
+                return {false, 0};
+            }
+            check.domBytes += kDOMOtherNodeBytes + TextBytes(value);
             break;
         }
         case xercesc::DOMNode::ELEMENT_NODE: {
-            if (!node->getLocalName()) return false;
+            if (!node->getLocalName()) return {false, 0};
             const xercesc::DOMNamedNodeMap* attributes = node->getAttributes();
             const XMLSize_t count = attributes ? attributes->getLength() : 0;
             for (XMLSize_t i = 0; i < count; ++i) {
-                if (!attributes->item(i)->getLocalName()) return false;
+                const xercesc::DOMNode* attribute = attributes->item(i);
+                if (!attribute->getLocalName()) return {false, 0};
+                check.domBytes += kDOMAttributeBytes + TextBytes(attribute->getNodeValue());
             }
+            check.domBytes += kDOMElementBytes;
             break;
         }
         default:
+            check.domBytes += kDOMOtherNodeBytes + TextBytes(node->getNodeValue());
             break;
         }
         // Preorder successor inside the document.
@@ -214,41 +260,214 @@ bool SourceTreeMirrorsDOM(const xercesc::DOMDocument* doc) {
         }
         if (node) node = node->getNextSibling();
     }
-    return true;
+    return check;
 }
 
-// Evaluates over the processor's own tree built from doc, which is much
-// faster than over the wrapper for large documents; false (nothing
-// appended) when the tree cannot give the wrapper's answer: see
-// SourceTreeMirrorsDOM, and results without a DOM node of their own
-// (namespace nodes).
-bool EvaluateOnSourceTree(const xercesc::DOMDocument* doc, const xercesc::DOMNode* context,
-                          const rzi::wstring& expression, std::vector<xercesc::DOMNode*>& out) {
-    if (!SourceTreeMirrorsDOM(doc)) return false;
-    SourceTree::Options options;
-    options.mapNodes = true;
-    const std::unique_ptr<SourceTree> tree = SourceTree::Build(doc, options);
-    xalan::XalanNode* contextNode = context == static_cast<const xercesc::DOMNode*>(doc)
-                                        ? static_cast<xalan::XalanNode*>(&tree->Document())
-                                        : tree->TreeNodeOf(context);
+// Hands out memory from the engine's default manager and counts the bytes
+// it has handed out and not been given back: the measure of a kept tree.
+class CountingMemoryManager final : public xercesc::MemoryManager {
+public:
+    void* allocate(XMLSize_t size) override {
+        char* block = static_cast<char*>(Default().allocate(size + kHeaderBytes));
+        *reinterpret_cast<XMLSize_t*>(block) = size;
+        live_ += size;
+        return block + kHeaderBytes;
+    }
+    void deallocate(void* p) override {
+        if (!p) return;
+        char* block = static_cast<char*>(p) - kHeaderBytes;
+        live_ -= *reinterpret_cast<XMLSize_t*>(block);
+        Default().deallocate(block);
+    }
+    xercesc::MemoryManager* getExceptionMemoryManager() override { return &Default(); }
+
+    std::size_t Live() const { return live_; }
+
+private:
+    static constexpr std::size_t kHeaderBytes = alignof(std::max_align_t);
+    static xercesc::MemoryManager& Default() { return xalan::XalanMemMgrs::getDefaultXercesMemMgr(); }
+
+    std::atomic<std::size_t> live_{0};
+};
+
+// A kept tree may take this many times the memory of the DOM it mirrors,
+// plus a fixed allowance (its pools and first blocks take about 90 KB for a
+// tiny document); a bigger one is built for each selection and released
+// after it. Measured on 1 MB of records: the tree with its maps takes 0.83
+// times the DOM.
+constexpr std::size_t kKeptTreeDOMMultiple = 2;
+constexpr std::size_t kKeptTreeAllowanceBytes = 256 * 1024;
+// Compiled expressions kept per document; when one more is needed, all are
+// dropped (with the strings their compilation made) and compiling starts over.
+constexpr std::size_t kKeptExpressions = 64;
+
+// What the selection keeps for one document while the document is
+// unchanged: the processor's own tree of it (with the map back to the DOM),
+// the wrapper that resolves prefixes, and the compiled expressions. It is
+// made by the first selection that needs the processor, hangs on the
+// document as user data and is destroyed with the document; a change of the
+// document's tree drops what it holds (NoteTreeChanged). Copies of a
+// document are other documents and never share it. Selections on one
+// document run one at a time.
+class KeptSelection {
+public:
+    // The kept state of doc, made and attached on first use.
+    static KeptSelection& Of(const xercesc::DOMDocument* doc);
+    // The kept state of doc, or null when it has none.
+    static KeptSelection* Find(const xercesc::DOMDocument* doc);
+
+    // Evaluates expression from context (a node in the document's tree)
+    // over the processor's tree; false (nothing appended) when that tree
+    // cannot give the wrapper's answer: see MirrorCheck, and results without
+    // a DOM node of their own (namespace nodes).
+    bool Select(const xercesc::DOMNode* context, const rzi::wstring& expression, std::vector<xercesc::DOMNode*>& out);
+
+    // Forgets everything built from the document as it was.
+    void Drop();
+    bool KeepsTree() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return tree_ != nullptr;
+    }
+
+private:
+    explicit KeptSelection(const xercesc::DOMDocument* doc);
+    friend class KeptSelectionHandler;
+
+    const xalan::XPath& CompiledFor(const rzi::wstring& expression, const xalan::XalanElement* namespaceContext);
+    void DropCompiled();
+    bool TreeWithinBound() const {
+        return treeMemory_.Live() + tree_->MapBytes() <= kKeptTreeDOMMultiple * check_.domBytes + kKeptTreeAllowanceBytes;
+    }
+
+    const xercesc::DOMDocument* const doc_;
+    xalan::MemoryManager& memory_;
+    std::mutex mutex_;
+    bool checked_ = false;  // check_ is that of the document as it is
+    MirrorCheck check_;
+    CountingMemoryManager treeMemory_;
+    std::unique_ptr<SourceTree> tree_;
+    xalan::XalanSourceTreeDOMSupport treeSupport_;
+    xalan::XercesParserLiaison liaison_;
+    xalan::XercesDOMSupport wrapperSupport_;
+    std::unique_ptr<xalan::XercesDocumentWrapper> wrapper_;  // lazy: maps the nodes it is asked for
+    xalan::XPathEnvSupportDefault envSupport_;
+    // The compiled expressions by text, with the text each one points to.
+    std::map<rzi::wstring, std::pair<xalan::XalanDOMString, const xalan::XPath*>> compiled_;
+    QuietConstructionContext constructionContext_;
+    xalan::XPathProcessorImpl processor_;
+    xalan::XPathFactoryDefault xpathFactory_;  // owns the compiled XPaths; destroyed before their texts
+};
+
+// Destroys the kept state with its document.
+class KeptSelectionHandler final : public xercesc::DOMUserDataHandler {
+public:
+    void handle(DOMOperationType operation, const XMLCh*, void* data, const xercesc::DOMNode*,
+                xercesc::DOMNode*) override {
+        if (operation == NODE_DELETED) delete static_cast<KeptSelection*>(data);
+    }
+};
+
+// The user-data key of the kept state.
+constexpr XMLCh kKeptSelectionKey[] = u"rzxml2-kept-selection";
+KeptSelectionHandler gKeptSelectionHandler;
+// Attaching a state to a document is a change of the document's user data,
+// which concurrent selections on one document must not make twice.
+std::mutex gKeptSelectionAttachMutex;
+
+KeptSelection::KeptSelection(const xercesc::DOMDocument* doc)
+    : doc_(doc),
+      memory_(xalan::XalanMemMgrs::getDefaultXercesMemMgr()),
+      liaison_(memory_),
+      wrapperSupport_(liaison_),
+      envSupport_(memory_),
+      constructionContext_(memory_),
+      processor_(memory_),
+      xpathFactory_(memory_) {}
+
+KeptSelection* KeptSelection::Find(const xercesc::DOMDocument* doc) {
+    return static_cast<KeptSelection*>(doc->getUserData(kKeptSelectionKey));
+}
+
+KeptSelection& KeptSelection::Of(const xercesc::DOMDocument* doc) {
+    const std::lock_guard<std::mutex> lock(gKeptSelectionAttachMutex);
+    if (KeptSelection* kept = Find(doc)) return *kept;
+    std::unique_ptr<KeptSelection> kept(new KeptSelection(doc));
+    const_cast<xercesc::DOMDocument*>(doc)->setUserData(kKeptSelectionKey, kept.get(), &gKeptSelectionHandler);
+    return *kept.release();
+}
+
+void KeptSelection::DropCompiled() {
+    xpathFactory_.reset();
+    compiled_.clear();
+    constructionContext_.reset();
+}
+
+void KeptSelection::Drop() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!checked_ && !tree_ && !wrapper_ && compiled_.empty()) return;  // nothing kept
+    DropCompiled();
+    tree_.reset();
+    wrapper_.reset();
+    checked_ = false;
+}
+
+const xalan::XPath& KeptSelection::CompiledFor(const rzi::wstring& expression,
+                                               const xalan::XalanElement* namespaceContext) {
+    const auto found = compiled_.find(expression);
+    if (found != compiled_.end()) return *found->second.second;
+    if (compiled_.size() >= kKeptExpressions) DropCompiled();
+    xalan::XPath* const xpath = xpathFactory_.create();
+    xalan::XPathGuard xpathGuard(xpathFactory_, xpath);
+    auto& entry = compiled_[expression];
+    entry.first = xalan::XalanDOMString(ToXMLCh(expression), memory_);
+    try {
+        Compile(*xpath, processor_, constructionContext_, envSupport_, wrapperSupport_, namespaceContext, entry.first);
+    } catch (...) {
+        compiled_.erase(expression);
+        throw;
+    }
+    entry.second = xpathGuard.release();
+    return *xpath;
+}
+
+bool KeptSelection::Select(const xercesc::DOMNode* context, const rzi::wstring& expression,
+                           std::vector<xercesc::DOMNode*>& out) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (!checked_) {
+        check_ = CheckMirror(doc_);
+        checked_ = true;
+    }
+    if (!check_.mirrors) return false;
+    if (!tree_) {
+        SourceTree::Options options;
+        options.mapNodes = true;
+        tree_ = SourceTree::Build(doc_, options, treeMemory_);
+    }
+    // A tree bigger than the bound serves this selection only.
+    struct ReleaseIfTooBig {
+        KeptSelection& kept;
+        ~ReleaseIfTooBig() {
+            if (kept.tree_ && !kept.TreeWithinBound()) kept.tree_.reset();
+        }
+    } releaseIfTooBig{*this};
+    xalan::XalanNode* contextNode = context == static_cast<const xercesc::DOMNode*>(doc_)
+                                        ? static_cast<xalan::XalanNode*>(&tree_->Document())
+                                        : tree_->TreeNodeOf(context);
     if (!contextNode) return false;
-    // Prefixes resolve at the DOM's document element, through a lazily
-    // built wrapper (the tree may hold declarations the DOM lacks).
-    xalan::MemoryManager& memory = xalan::XalanMemMgrs::getDefaultXercesMemMgr();
-    xalan::XercesParserLiaison liaison(memory);
-    xalan::XercesDOMSupport wrapperSupport(liaison);
-    xalan::XercesDocumentWrapper wrapper(memory, doc, false, false, false);
-    xalan::XalanSourceTreeDOMSupport treeSupport;
+    // Prefixes resolve at the DOM's document element, through the wrapper
+    // (the tree may hold declarations the DOM lacks).
+    if (!wrapper_) wrapper_ = std::make_unique<xalan::XercesDocumentWrapper>(memory_, doc_, false, false, false);
+    const xalan::XalanElement* namespaceContext = wrapper_->mapNode(doc_->getDocumentElement());
+    const xalan::XPath& xpath = CompiledFor(expression, namespaceContext);
     // Namespace nodes come out as their declarations, which the wrapper's
     // namespace axis gives differently: such results are the wrapper's.
     const auto mapBack = [&](xalan::XalanNode* node) -> const xercesc::DOMNode* {
-        const xercesc::DOMNode* dom = tree->DOMNodeOf(node);
+        const xercesc::DOMNode* dom = tree_->DOMNodeOf(node);
         const bool declaration = dom && dom->getNodeType() == xercesc::DOMNode::ATTRIBUTE_NODE &&
                                  xercesc::XMLString::equals(dom->getNamespaceURI(), xercesc::XMLUni::fgXMLNSURIName);
         return declaration ? nullptr : dom;
     };
-    return Execute(treeSupport, wrapperSupport, wrapper.mapNode(doc->getDocumentElement()), contextNode, expression,
-                   mapBack, out);
+    return Run(xpath, envSupport_, treeSupport_, wrapperSupport_, namespaceContext, contextNode, mapBack, out);
 }
 
 }  // namespace
@@ -280,7 +499,7 @@ void SelectWithProcessor(const xercesc::DOMNode* context, const rzi::wstring& ex
     // The processor's own errors (syntax, unresolvable prefixes, unknown
     // functions) carry its message; everything else is the caller's to convert.
     try {
-        if (!inTree || !overSourceTree || !EvaluateOnSourceTree(doc, context, expression, out)) {
+        if (!inTree || !overSourceTree || !KeptSelection::Of(doc).Select(context, expression, out)) {
             EvaluateOnWrapper(doc, context, expression, inTree, out);
         }
     } catch (const xalan::XSLException& e) {
@@ -289,6 +508,18 @@ void SelectWithProcessor(const xercesc::DOMNode* context, const rzi::wstring& ex
 }
 
 }  // namespace
+
+void NoteTreeChanged(const xercesc::DOMNode* node) {
+    const xercesc::DOMDocument* doc = node ? DocumentOf(node) : nullptr;
+    if (!doc) return;
+    if (KeptSelection* kept = KeptSelection::Find(doc)) kept->Drop();
+}
+
+bool KeepsTreeFor(const xercesc::DOMNode* node) {
+    const xercesc::DOMDocument* doc = node ? DocumentOf(node) : nullptr;
+    KeptSelection* kept = doc ? KeptSelection::Find(doc) : nullptr;
+    return kept && kept->KeepsTree();
+}
 
 void SelectWithXalan(const xercesc::DOMNode* context, const rzi::wstring& expression,
                      std::vector<xercesc::DOMNode*>& out) {

@@ -6,6 +6,7 @@
 
 #include <xercesc/dom/DOMNode.hpp>
 
+#include "dom/RzTreeChange.h"
 #include "rzi/RzXMLExport.h"
 
 namespace rzxml_private {
@@ -33,6 +34,11 @@ void SelectWithXalan(const xercesc::DOMNode* context, const rzi::wstring& expres
 // reference.)
 void SelectWithXalanOverWrapper(const xercesc::DOMNode* context, const rzi::wstring& expression,
                                 std::vector<xercesc::DOMNode*>& out);
+
+// Whether the selection keeps the processor's own tree of node's document
+// (made by a selection on the processor's route, kept until the document
+// changes).
+bool KeepsTreeFor(const xercesc::DOMNode* node);
 
 // The selection every node handle uses: the direct evaluator for simple
 // paths, Xalan for everything else. firstOnly: only the first node in

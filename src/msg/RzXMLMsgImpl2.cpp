@@ -140,6 +140,7 @@ DOMNode* NextOutside(DOMNode* node, const DOMNode* root) {
 // gone, nothing could resolve the references any more.
 void DetachFromDocumentType(DOMDocument* doc) {
     if (!doc->getDoctype()) return;  // references need declarations
+    rzxml_private::NoteTreeChanged(doc);
     bool expanded = false;
     DOMNode* node = doc->getFirstChild();
     while (node) {

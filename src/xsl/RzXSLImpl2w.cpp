@@ -24,6 +24,7 @@
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "dom/RzSourceTree.h"
+#include "dom/RzTreeChange.h"
 #include "dom/RzTreeCopy.h"
 #include "dom/RzXMLDomImpl.h"
 #include "frame/RzErrorCodes.h"
@@ -354,6 +355,7 @@ void CRzXSLImpl2w::DocumentToDocument(CRzXMLDocument2w& source, CRzXMLDocument2w
     }
     const std::unique_ptr<XSLSource> tree = XSLSource::FromDOM(sourceDOM);
     xercesc::DOMDocument* const resultDOM = HandleAccess::DocumentImpl(result).GetDOMDocument();
+    NoteTreeChanged(resultDOM);
     Run(*tree, {sheetInput.get(), compiled}, {nullptr, resultDOM}, context);
     NormalizeTree(resultDOM);
 }
