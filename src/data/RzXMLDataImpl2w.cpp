@@ -21,6 +21,7 @@
 #include <xercesc/dom/DOMNode.hpp>
 
 #include "data/hexbincv.h"
+#include "dom/RzAttributeValue.h"
 #include "dom/RzXMLDomImpl.h"
 #include "frame/RzErrorGuard.h"
 #include "frame/RzXMLCh.h"
@@ -467,7 +468,7 @@ long CRzXMLDataImpl2w::RecursePath(CRzXMLElement2w* current, const RzXMLData2_No
         const auto* element = static_cast<const xercesc::DOMElement*>(child);
         for (const RzXMLData2_Attribute& predicate : component.attributes) {
             const xercesc::DOMAttr* attribute = element->getAttributeNode(rzxml_private::ToXMLCh(predicate.name));
-            if (!attribute || !SameText(attribute->getValue(), predicate.value)) return false;
+            if (!attribute || !SameText(rzxml_private::AttributeValue(attribute), predicate.value)) return false;
         }
         return true;
     };

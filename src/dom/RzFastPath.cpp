@@ -63,6 +63,7 @@
 #include <xalanc/Include/XalanMemoryManagement.hpp>
 #include <xalanc/PlatformSupport/DoubleSupport.hpp>
 
+#include "dom/RzAttributeValue.h"
 #include "dom/RzXPath.h"
 
 namespace rzxml_private {
@@ -582,7 +583,7 @@ const XMLCh* ResolvePrefix(const xercesc::DOMElement* documentElement, const Tex
         const DOMNode* attr = attributes->item(i);
         const XMLCh* declared = nullptr;
         if (StartsWith(attr->getNodeName(), "xmlns:", declared) && Equals(declared, prefix)) {
-            const XMLCh* uri = attr->getNodeValue();
+            const XMLCh* uri = AttributeValue(attr);
             return uri && *uri ? uri : nullptr;
         }
     }
@@ -918,7 +919,7 @@ private:
             const XMLSize_t count = attributes ? attributes->getLength() : 0;
             for (XMLSize_t i = 0; i < count; ++i) {
                 const DOMNode* attr = attributes->item(i);
-                if (MatchAttribute(expr.test, attr) && test(static_cast<const xercesc::DOMAttr*>(attr)->getValue())) {
+                if (MatchAttribute(expr.test, attr) && test(AttributeValue(attr))) {
                     return true;
                 }
             }

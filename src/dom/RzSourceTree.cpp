@@ -1,4 +1,5 @@
 #include "dom/RzSourceTree.h"
+#include "dom/RzAttributeValue.h"
 
 #include <algorithm>
 #include <deque>
@@ -305,7 +306,7 @@ struct SourceTree::Builder {
             const auto* attr = static_cast<const xercesc::DOMAttr*>(attrs->item(i));
             const XMLCh* const attrLocal = attr->getLocalName();
             const XMLCh* const attrURI = OrEmpty(attr->getNamespaceURI());
-            const XMLCh* const value = OrEmpty(attr->getValue());
+            const XMLCh* const value = OrEmpty(AttributeValue(attr));
             tree.textUnits_ += xercesc::XMLString::stringLen(value);
             view.Add({attrLocal ? attrURI : kEmpty, attrLocal ? attrLocal : attr->getName(), attr->getName(), value,
                       attr->isId() ? kTypeID : kTypeCDATA});
