@@ -7,6 +7,9 @@
 //
 // CTest runs each test case in a process of its own, so every case here
 // meets the library fresh. Keep one case per start-up it races.
+//
+// Selections on one document from several threads are read-only use of the
+// document and run one at a time inside the library; they are checked too.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -94,6 +97,22 @@ TEST(ConcurrentStartTest, FirstXPathSelections) {
         if (items.size() != 3) return "selected " + std::to_string(items.size()) + " items";
         const auto first = document.SelectSingleNode(W("/orders/order[@id='" + Number(t) + "']/item[1]"));
         if (N(first.GetFirstChild().GetValue()) != "a" + Number(t)) return "wrong first item";
+        return std::string();
+    });
+    EXPECT_TRUE(failures.empty()) << ::testing::PrintToString(failures);
+}
+
+// One document read by every thread: the first selections make and attach
+// what the document keeps for the processor's route, and later ones use it.
+TEST(ConcurrentStartTest, SelectionsOnOneDocument) {
+    rzi::CRzXMLDocument2w document;
+    document.LoadXML(DocumentText(0));
+    const auto failures = RunTogether([&](int t) -> std::string {
+        for (int round = 0; round < 20; ++round) {
+            const std::string n = Number((t + round) % 3 + 1);
+            const auto items = document.SelectNodes(W("//item[@n = " + n + " or position() > 5] | //nothing"));
+            if (items.size() != 1 || N(items[0].GetName()) != "item") return "round " + Number(round) + ": wrong items";
+        }
         return std::string();
     });
     EXPECT_TRUE(failures.empty()) << ::testing::PrintToString(failures);
