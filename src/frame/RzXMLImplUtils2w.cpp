@@ -233,35 +233,8 @@ void CRzXMLImplUtils2w::RethrowAsNarrow(const CRzXMLException2w& e) {
 
 namespace {
 
-// The first node from start on, stepping with next, that is an element.
-template <class Step>
-xercesc::DOMNode* FirstElementFrom(xercesc::DOMNode* start, Step next) {
-    for (xercesc::DOMNode* n = start; n; n = next(n)) {
-        if (n->getNodeType() == xercesc::DOMNode::ELEMENT_NODE) return n;
-    }
-    return nullptr;
-}
-
-xercesc::DOMNode* Forward(const xercesc::DOMNode* n) { return n->getNextSibling(); }
-xercesc::DOMNode* Backward(const xercesc::DOMNode* n) { return n->getPreviousSibling(); }
 
 }  // namespace
-
-xercesc::DOMNode* CRzXMLImplUtils2w::GetFirstChildElement(const xercesc::DOMNode* node) {
-    return node ? FirstElementFrom(node->getFirstChild(), Forward) : nullptr;
-}
-
-xercesc::DOMNode* CRzXMLImplUtils2w::GetLastChildElement(const xercesc::DOMNode* node) {
-    return node ? FirstElementFrom(node->getLastChild(), Backward) : nullptr;
-}
-
-xercesc::DOMNode* CRzXMLImplUtils2w::GetNextElementSibling(const xercesc::DOMNode* node) {
-    return node ? FirstElementFrom(node->getNextSibling(), Forward) : nullptr;
-}
-
-xercesc::DOMNode* CRzXMLImplUtils2w::GetPreviousElementSibling(const xercesc::DOMNode* node) {
-    return node ? FirstElementFrom(node->getPreviousSibling(), Backward) : nullptr;
-}
 
 // ---- number text -------------------------------------------------------------
 

@@ -45,10 +45,20 @@ public:
                                                const std::string& message);
     [[noreturn]] static void RethrowAsNarrow(const CRzXMLException2w& e);
 
-    static xercesc::DOMNode* GetFirstChildElement(const xercesc::DOMNode* node);
-    static xercesc::DOMNode* GetLastChildElement(const xercesc::DOMNode* node);
-    static xercesc::DOMNode* GetNextElementSibling(const xercesc::DOMNode* node);
-    static xercesc::DOMNode* GetPreviousElementSibling(const xercesc::DOMNode* node);
+    // The element children and siblings of node (null for a null node),
+    // inline for the cursor steps of the data store.
+    static xercesc::DOMNode* GetFirstChildElement(const xercesc::DOMNode* node) {
+        return node ? FirstElementFrom(node->getFirstChild(), Forward) : nullptr;
+    }
+    static xercesc::DOMNode* GetLastChildElement(const xercesc::DOMNode* node) {
+        return node ? FirstElementFrom(node->getLastChild(), Backward) : nullptr;
+    }
+    static xercesc::DOMNode* GetNextElementSibling(const xercesc::DOMNode* node) {
+        return node ? FirstElementFrom(node->getNextSibling(), Forward) : nullptr;
+    }
+    static xercesc::DOMNode* GetPreviousElementSibling(const xercesc::DOMNode* node) {
+        return node ? FirstElementFrom(node->getPreviousSibling(), Backward) : nullptr;
+    }
 
     // "%*.*lf" with leading blanks removed.
     static void FormatDouble(unsigned long width, unsigned long precision, const double& value, wstring& text);
@@ -58,6 +68,18 @@ public:
 
 private:
     xercesc::XMLTranscoder* transcoder_;
+
+private:
+    // The first node from start on, stepping with next, that is an element.
+    template <class Step>
+    static xercesc::DOMNode* FirstElementFrom(xercesc::DOMNode* start, Step next) {
+        for (xercesc::DOMNode* n = start; n; n = next(n)) {
+            if (n->getNodeType() == xercesc::DOMNode::ELEMENT_NODE) return n;
+        }
+        return nullptr;
+    }
+    static xercesc::DOMNode* Forward(const xercesc::DOMNode* n) { return n->getNextSibling(); }
+    static xercesc::DOMNode* Backward(const xercesc::DOMNode* n) { return n->getPreviousSibling(); }
 };
 
 // The one instance; built while the library loads, before the library's
