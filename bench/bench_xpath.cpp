@@ -1,7 +1,7 @@
 // The predicates of the direct evaluator on the orders document, in one run
 // beside the routes and peers they are measured against:
 //   routed   - what a node handle does (direct evaluator, Xalan for the rest)
-//   xalan    - the general Xalan route (a document wrapper built per call)
+//   xalan    - the processor's route (its own tree of the document, kept while unchanged)
 //   cached   - Xalan with a prebuilt indexed wrapper and a compiled expression
 //   pugixml  - pugixml's precompiled query (when linked)
 // The run ends with the ratios of the goals: the direct evaluator within 2x
