@@ -22,6 +22,7 @@
 
 #include "data/hexbincv.h"
 #include "dom/RzAttributeValue.h"
+#include "dom/RzChildIndex.h"
 #include "dom/RzXMLDomImpl.h"
 #include "frame/RzErrorGuard.h"
 #include "frame/RzXMLCh.h"
@@ -455,6 +456,42 @@ void CRzXMLDataImpl2w::HandleAttributes(RzXMLData2_Node* node, wstring component
     }
 }
 
+namespace {
+
+std::u16string_view View(const wstring& text) {
+    return std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size());
+}
+
+// The first element child of parent that matches component; a long list of
+// children is read through its index by the first attribute of the
+// component (the candidates still have to match).
+template <class Matches>
+DOMNode* FirstMatchingChild(DOMNode* parent, const RzXMLData2_Node& component, Matches&& matches) {
+    const bool indexable = !component.attributes.empty();
+    if (indexable) {
+        std::vector<DOMNode*> candidates;
+        const rzxml_private::IndexAnswer answer = rzxml_private::IndexedChildren(
+            parent, View(component.name), View(component.attributes.front().name),
+            View(component.attributes.front().value), candidates);
+        if (answer == rzxml_private::IndexAnswer::kFound) {
+            for (DOMNode* child : candidates) {
+                if (matches(child, component)) return child;
+            }
+            return nullptr;
+        }
+    }
+    std::size_t scanned = 0;
+    DOMNode* child = CRzXMLImplUtils2w::GetFirstChildElement(parent);
+    for (; child && !matches(child, component); child = CRzXMLImplUtils2w::GetNextElementSibling(child)) ++scanned;
+    if (indexable) {
+        rzxml_private::NoteChildrenScanned(parent, View(component.name), View(component.attributes.front().name),
+                                           scanned);
+    }
+    return child;
+}
+
+}  // namespace
+
 // Existing elements are followed with *current; from the first component
 // that has no matching element on, each component is created below the one
 // made before. A loop rather than recursion, so that a long path cannot
@@ -478,9 +515,7 @@ long CRzXMLDataImpl2w::RecursePath(CRzXMLElement2w* current, const RzXMLData2_No
     for (std::size_t i = static_cast<std::size_t>(index); i < list.nodes.size(); ++i) {
         const RzXMLData2_Node& component = list.nodes[i];
         if (parent == current) {
-            DOMNode* child = CRzXMLImplUtils2w::GetFirstChildElement(HandleAccess::Node(*current));
-            while (child && !matches(child, component)) child = CRzXMLImplUtils2w::GetNextElementSibling(child);
-            if (child) {
+            if (DOMNode* child = FirstMatchingChild(HandleAccess::Node(*current), component, matches)) {
                 *current = HandleAccess::MakeElement(child);
                 continue;
             }

@@ -64,6 +64,7 @@
 #include <xalanc/PlatformSupport/DoubleSupport.hpp>
 
 #include "dom/RzAttributeValue.h"
+#include "dom/RzChildIndex.h"
 #include "dom/RzXPath.h"
 
 namespace rzxml_private {
@@ -751,19 +752,65 @@ private:
             if (PassesPredicates(step, last, counters.data(), exhausted, 1)) Continue(index + 1, last);
             return;
         }
-        for (DOMNode* child = parent->getFirstChild(); child; child = child->getNextSibling()) {
+        // One child: false once the step is done.
+        const auto visit = [&](DOMNode* child) {
             bool matched = false;
             if (MatchChild(step.test, child, matched) == ChildKind::EntityReference) {
                 unsure_ = true;
-                return;
+                return false;
             }
-            if (!matched) continue;
+            if (!matched) return true;
             bool exhausted = false;
             if (PassesPredicates(step, child, counters.data(), exhausted, 0)) {
                 Continue(index + 1, child);
             }
-            if (Stopped() || exhausted) return;
+            return !(Stopped() || exhausted);
+        };
+        // A step like order[@id='v'] over a long list of children reads its
+        // candidates from the list's index once the list has one.
+        const IndexableStep indexable = IndexableStepOf(step);
+        if (indexable.eligible) {
+            std::vector<DOMNode*> candidates;
+            switch (IndexedChildren(parent, indexable.element, indexable.attribute, indexable.value, candidates)) {
+            case IndexAnswer::kUnsure:
+                unsure_ = true;
+                return;
+            case IndexAnswer::kFound:
+                for (DOMNode* child : candidates) {
+                    if (!visit(child)) return;
+                }
+                return;
+            case IndexAnswer::kNotIndexed:
+                break;
+            }
         }
+        std::size_t scanned = 0;
+        for (DOMNode* child = parent->getFirstChild(); child; child = child->getNextSibling()) {
+            ++scanned;
+            if (!visit(child)) break;
+        }
+        if (indexable.eligible && !unsure_) NoteChildrenScanned(parent, indexable.element, indexable.attribute, scanned);
+    }
+
+    // What a child step needs to be served by an index: a plain name and one
+    // predicate comparing a plain attribute name with a string literal.
+    struct IndexableStep {
+        bool eligible = false;
+        std::u16string_view element, attribute, value;
+    };
+    IndexableStep IndexableStepOf(const Step& step) const {
+        if (step.predicateCount != 1 || step.test.kind != TestKind::Local) return {};
+        const Predicate& predicate = path_.predicates[step.firstPredicate];
+        if (predicate.kind != PredicateKind::Expression) return {};
+        const Expr& e = path_.exprs[predicate.expression];
+        if (e.kind != ExprKind::Compare || e.op != CompareOp::Eq || e.operand != OperandKind::Attribute || e.numeric ||
+            e.test.kind != TestKind::Local) {
+            return {};
+        }
+        return {true, View(step.test.local), View(e.test.local), View(e.literal)};
+    }
+    static std::u16string_view View(const TextView& v) {
+        return std::u16string_view(reinterpret_cast<const char16_t*>(v.data), v.size);
     }
 
     // A '//' NameStep: the step applied to every descendant of root, walked

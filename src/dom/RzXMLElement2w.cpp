@@ -128,8 +128,8 @@ void CRzXMLElementImpl2w::SetAttribute(const wstring& name, const wstring& value
     constexpr const char* kContext = "CRzXMLElementImpl2w::SetAttribute()";
     DOMElement* element = CheckedElement(kContext);
     RunGuarded(kContext, kNodePolicy, [&] {
-        rzxml_private::NoteTreeChanged(element);
         element->setAttribute(ToXMLCh(name), ToXMLCh(value));
+        rzxml_private::NoteNodeChanged(element);
     });
 }
 
@@ -137,8 +137,8 @@ void CRzXMLElementImpl2w::RemoveAttribute(const wstring& name) const {
     constexpr const char* kContext = "CRzXMLElementImpl2w::RemoveAttribute()";
     DOMElement* element = CheckedElement(kContext);
     RunGuarded(kContext, kNodePolicy, [&] {
-        rzxml_private::NoteTreeChanged(element);
         element->removeAttribute(ToXMLCh(name));
+        rzxml_private::NoteNodeChanged(element);
     });
 }
 
@@ -152,8 +152,7 @@ CRzXMLElement2w CRzXMLElementImpl2w::AddChildNode(const CRzXMLElementImpl2w& ele
     DOMElement* child = element.CheckedElement(kContext);
     return RunGuarded(kContext, kNodePolicy, [&] {
         DOMNode* appended = rzxml_private::ImportIfForeign(parent->getOwnerDocument(), child);
-        rzxml_private::NoteTreeChanged(parent);
-        parent->appendChild(appended);
+        rzxml_private::AppendChildNoting(parent, appended);
         return ElementHandle(appended);
     });
 }
@@ -164,8 +163,7 @@ CRzXMLElement2w CRzXMLElementImpl2w::AddChildNode(const wstring& name) const {
     DOMElement* parent = CheckedElement(kEndContext);
     return RunGuarded(kInsertContext, kNodePolicy, [&] {
         DOMElement* child = parent->getOwnerDocument()->createElement(ToXMLCh(name));
-        rzxml_private::NoteTreeChanged(parent);
-        parent->appendChild(child);
+        rzxml_private::AppendChildNoting(parent, child);
         return ElementHandle(child);
     });
 }

@@ -193,10 +193,10 @@ void element_iteratorImpl2w::InsertNode(DOMNode* newChild) {
     const bool append = index_ >= count_ || count_ == 0 || !currentNode_;
     // A child of this parent is moved, so the number of children stays.
     const bool moved = newChild->getParentNode() == parent;
-    rzxml_private::NoteTreeChanged(parent);
     if (append) {
-        parent->appendChild(newChild);
+        rzxml_private::AppendChildNoting(parent, newChild);
     } else {
+        rzxml_private::NoteTreeChanged(parent);
         parent->insertBefore(newChild, currentNode_);
     }
     if (!moved) ++count_;

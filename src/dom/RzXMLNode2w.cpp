@@ -30,6 +30,8 @@ using rzxml_private::kNodePolicy;
 using rzxml_private::Raise;
 using rzxml_private::RaiseNotInitialized;
 using rzxml_private::NodeOp;
+using rzxml_private::AppendChildNoting;
+using rzxml_private::NoteNodeChanged;
 using rzxml_private::NoteTreeChanged;
 using rzxml_private::RunGuarded;
 using rzxml_private::ToXMLCh;
@@ -145,19 +147,19 @@ wstring CRzXMLNodeImpl2w::GetFormattedSubset() const {
 
 void CRzXMLNodeImpl2w::SetValue(const wstring& value) {
     NodeOp(*this, "CRzXMLNodeImpl2w::SetValue()", [&] {
-        NoteTreeChanged(node_);
         if (node_->getNodeType() == DOMNode::ELEMENT_NODE) {
             rzxml_private::SetElementValue(node_, value);
         } else {
             node_->setNodeValue(ToXMLCh(value));
+            NoteNodeChanged(node_);
         }
     });
 }
 
 void CRzXMLNodeImpl2w::SetPrefix(const wstring& prefix) {
     NodeOp(*this, "CRzXMLNodeImpl2w::SetPrefix()", [&] {
-        NoteTreeChanged(node_);
         node_->setPrefix(ToXMLCh(prefix));
+        NoteNodeChanged(node_);
     });
 }
 
@@ -174,8 +176,7 @@ CRzXMLNodeImpl2w CRzXMLNodeImpl2w::AppendChild(DOMNode* newChild) {
     return NodeOp(*this, "CRzXMLNodeImpl2w::AppendChild()", [&] {
         if (!newChild) return CRzXMLNodeImpl2w();
         DOMNode* child = ImportIfForeign(DocumentOf(node_), newChild);
-        NoteTreeChanged(node_);
-        return CRzXMLNodeImpl2w(node_->appendChild(child));
+        return CRzXMLNodeImpl2w(AppendChildNoting(node_, child));
     });
 }
 
@@ -215,8 +216,7 @@ void CRzXMLNodeImpl2w::AppendSubset(const wstring& text) {
         const DOMNode* element = static_cast<DOMDocument*>(parsed)->getDocumentElement();
         if (!element) Raise(kContext, kErrorUnknownException, "Parsed document node is NULL");
         DOMNode* copy = rzxml_private::CopyNode(DocumentOf(node_), element, true);
-        NoteTreeChanged(node_);
-        node_->appendChild(copy);
+        AppendChildNoting(node_, copy);
     });
 }
 
@@ -380,11 +380,11 @@ rzi::wstring ElementValue(const DOMNode* element) {
 }
 
 void SetElementValue(DOMNode* element, const rzi::wstring& value) {
-    NoteTreeChanged(element);
     if (xercesc::DOMText* text = FirstTextChild(element)) {
         text->setData(ToXMLCh(value));
+        NoteNodeChanged(text);
     } else {
-        element->appendChild(element->getOwnerDocument()->createTextNode(ToXMLCh(value)));
+        AppendChildNoting(element, element->getOwnerDocument()->createTextNode(ToXMLCh(value)));
     }
 }
 

@@ -306,7 +306,8 @@ constexpr std::size_t kKeptExpressions = 64;
 // the wrapper that resolves prefixes, and the compiled expressions. It is
 // made by the first selection that needs the processor, hangs on the
 // document as user data and is destroyed with the document; a change of the
-// document's tree drops what it holds (NoteTreeChanged). Copies of a
+// document's tree drops what it holds (DropKeptSelection, through the
+// change funnel of RzTreeChange.h). Copies of a
 // document are other documents and never share it. Selections on one
 // document run one at a time.
 class KeptSelection {
@@ -509,7 +510,7 @@ void SelectWithProcessor(const xercesc::DOMNode* context, const rzi::wstring& ex
 
 }  // namespace
 
-void NoteTreeChanged(const xercesc::DOMNode* node) {
+void DropKeptSelection(const xercesc::DOMNode* node) {
     const xercesc::DOMDocument* doc = node ? DocumentOf(node) : nullptr;
     if (!doc) return;
     if (KeptSelection* kept = KeptSelection::Find(doc)) kept->Drop();

@@ -35,6 +35,10 @@ void SelectWithXalan(const xercesc::DOMNode* context, const rzi::wstring& expres
 void SelectWithXalanOverWrapper(const xercesc::DOMNode* context, const rzi::wstring& expression,
                                 std::vector<xercesc::DOMNode*>& out);
 
+// Forgets what the selection keeps for node's document (node may be null);
+// the change funnel (RzTreeChange.h) calls it.
+void DropKeptSelection(const xercesc::DOMNode* node);
+
 // Whether the selection keeps the processor's own tree of node's document
 // (made by a selection on the processor's route, kept until the document
 // changes).
