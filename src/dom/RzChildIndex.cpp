@@ -13,9 +13,9 @@
 #include <xercesc/dom/DOMAttr.hpp>
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
-#include <xercesc/dom/DOMUserDataHandler.hpp>
 
 #include "dom/RzAttributeValue.h"
+#include "dom/RzDocumentData.h"
 #include "dom/RzXMLDomImpl.h"
 
 namespace rzxml_private {
@@ -103,14 +103,16 @@ bool InDocumentTree(const DOMNode* node) {
 // A lookup scans this many long lists before they are indexed.
 constexpr unsigned kScansBeforeIndexing = 2;
 
-// The indexes of one document, made by the first long scan, hung on the
-// document as user data and destroyed with it.
+// The indexes of one document, made by the first long scan and kept as
+// document data (RzDocumentData.h).
 class DocumentIndexes {
 public:
     static DocumentIndexes* Find(const xercesc::DOMDocument* doc) {
-        return doc ? static_cast<DocumentIndexes*>(doc->getUserData(kKey)) : nullptr;
+        return FindDocumentData<DocumentIndexes>(doc, kKey);
     }
-    static DocumentIndexes& Of(const xercesc::DOMDocument* doc);
+    static DocumentIndexes& Of(const xercesc::DOMDocument* doc) {
+        return DocumentDataOf<DocumentIndexes>(doc, kKey, [] { return std::make_unique<DocumentIndexes>(); });
+    }
 
     std::mutex mutex;
     std::map<IndexKey, ChildIndex> indexes;
@@ -132,24 +134,6 @@ public:
 private:
     static constexpr XMLCh kKey[] = u"rzxml2-child-indexes";
 };
-
-class DocumentIndexesHandler final : public xercesc::DOMUserDataHandler {
-public:
-    void handle(DOMOperationType operation, const XMLCh*, void* data, const DOMNode*, DOMNode*) override {
-        if (operation == NODE_DELETED) delete static_cast<DocumentIndexes*>(data);
-    }
-};
-
-DocumentIndexesHandler gDocumentIndexesHandler;
-std::mutex gDocumentIndexesAttachMutex;
-
-DocumentIndexes& DocumentIndexes::Of(const xercesc::DOMDocument* doc) {
-    const std::lock_guard<std::mutex> lock(gDocumentIndexesAttachMutex);
-    if (DocumentIndexes* found = Find(doc)) return *found;
-    auto made = std::make_unique<DocumentIndexes>();
-    const_cast<xercesc::DOMDocument*>(doc)->setUserData(kKey, made.get(), &gDocumentIndexesHandler);
-    return *made.release();
-}
 
 // Runs an update of doc's indexes; when it fails (out of memory) the
 // indexes could be left wrong, so all are dropped.

@@ -32,10 +32,10 @@
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
-#include <xercesc/dom/DOMUserDataHandler.hpp>
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include "dom/RzDocumentData.h"
 #include "dom/RzFastPath.h"
 #include "dom/RzTreeCopy.h"
 #include "dom/RzSourceTree.h"
@@ -332,7 +332,6 @@ public:
 
 private:
     explicit KeptSelection(const xercesc::DOMDocument* doc);
-    friend class KeptSelectionHandler;
 
     const xalan::XPath& CompiledFor(const rzi::wstring& expression, const xalan::XalanElement* namespaceContext);
     void DropCompiled();
@@ -359,21 +358,8 @@ private:
     xalan::XPathFactoryDefault xpathFactory_;  // owns the compiled XPaths; destroyed before their texts
 };
 
-// Destroys the kept state with its document.
-class KeptSelectionHandler final : public xercesc::DOMUserDataHandler {
-public:
-    void handle(DOMOperationType operation, const XMLCh*, void* data, const xercesc::DOMNode*,
-                xercesc::DOMNode*) override {
-        if (operation == NODE_DELETED) delete static_cast<KeptSelection*>(data);
-    }
-};
-
 // The user-data key of the kept state.
 constexpr XMLCh kKeptSelectionKey[] = u"rzxml2-kept-selection";
-KeptSelectionHandler gKeptSelectionHandler;
-// Attaching a state to a document is a change of the document's user data,
-// which concurrent selections on one document must not make twice.
-std::mutex gKeptSelectionAttachMutex;
 
 KeptSelection::KeptSelection(const xercesc::DOMDocument* doc)
     : doc_(doc),
@@ -386,15 +372,12 @@ KeptSelection::KeptSelection(const xercesc::DOMDocument* doc)
       xpathFactory_(memory_) {}
 
 KeptSelection* KeptSelection::Find(const xercesc::DOMDocument* doc) {
-    return static_cast<KeptSelection*>(doc->getUserData(kKeptSelectionKey));
+    return FindDocumentData<KeptSelection>(doc, kKeptSelectionKey);
 }
 
 KeptSelection& KeptSelection::Of(const xercesc::DOMDocument* doc) {
-    const std::lock_guard<std::mutex> lock(gKeptSelectionAttachMutex);
-    if (KeptSelection* kept = Find(doc)) return *kept;
-    std::unique_ptr<KeptSelection> kept(new KeptSelection(doc));
-    const_cast<xercesc::DOMDocument*>(doc)->setUserData(kKeptSelectionKey, kept.get(), &gKeptSelectionHandler);
-    return *kept.release();
+    return DocumentDataOf<KeptSelection>(doc, kKeptSelectionKey,
+                                         [&] { return std::unique_ptr<KeptSelection>(new KeptSelection(doc)); });
 }
 
 void KeptSelection::DropCompiled() {

@@ -24,6 +24,7 @@
 #include "rzi/RzCrypto.h"
 #include "rzi/RzXMLData2.h"
 #include "rzi/RzXMLDocument2.h"
+#include "rzi/RzXMLElement2.h"
 #include "rzi/RzXSL2.h"
 #include "support/test_support.h"
 
@@ -107,11 +108,21 @@ TEST(ConcurrentStartTest, FirstXPathSelections) {
 TEST(ConcurrentStartTest, SelectionsOnOneDocument) {
     rzi::CRzXMLDocument2w document;
     document.LoadXML(DocumentText(0));
+    // A list long enough to be indexed by its ids while the threads run.
+    std::string list = "<r>";
+    for (int i = 0; i < 200; ++i) list += "<c id='v" + Number(i) + "'/>";
+    rzi::CRzXMLDocument2w listDocument;
+    listDocument.LoadXML(W(list + "</r>"));
     const auto failures = RunTogether([&](int t) -> std::string {
         for (int round = 0; round < 20; ++round) {
             const std::string n = Number((t + round) % 3 + 1);
             const auto items = document.SelectNodes(W("//item[@n = " + n + " or position() > 5] | //nothing"));
             if (items.size() != 1 || N(items[0].GetName()) != "item") return "round " + Number(round) + ": wrong items";
+            const std::string id = "v" + Number(t * 20 + round);
+            const auto found = listDocument.SelectNodes(W("/r/c[@id='" + id + "']"));
+            if (found.size() != 1 || N(rzi::CRzXMLElement2w(found[0]).GetAttribute(W("id"))) != id) {
+                return "round " + Number(round) + ": wrong child for " + id;
+            }
         }
         return std::string();
     });
