@@ -60,18 +60,6 @@ CRzXMLNode2w Child(CRzXMLDocument2w& d, int position) {
 }
 CRzXMLElement2w ChildElement(CRzXMLDocument2w& d, int position) { return CRzXMLElement2w(Child(d, position)); }
 
-std::vector<xercesc::DOMNode*> DOMNodes(const std::vector<CRzXMLNode2w>& handles) {
-    std::vector<xercesc::DOMNode*> out;
-    for (const CRzXMLNode2w& h : handles) out.push_back(HandleAccess::Node(h));
-    return out;
-}
-
-std::vector<xercesc::DOMNode*> Fresh(const CRzXMLNode2w& context, const std::string& expression) {
-    std::vector<xercesc::DOMNode*> out;
-    rzxml_private::SelectWithXalanOverWrapper(HandleAccess::Node(context), W(expression), out);
-    return out;
-}
-
 // The ids the lookups ask for: present, shared, missing, look-alikes, new.
 const std::vector<std::string> kIds = {"v0", "v1", "v19", "v20", "v30", "v40", "v99", "dup", "", "none", "new"};
 
@@ -83,7 +71,7 @@ protected:
     void ExpectLookupsAsTheProcessor(const std::string& when) {
         for (const std::string& id : kIds) {
             const std::string expression = "/r/c[@id='" + id + "']";
-            const std::vector<std::string> fresh = Describe(Fresh(doc, expression));
+            const std::vector<std::string> fresh = Describe(SelectAfresh(doc, W(expression)));
             EXPECT_EQ(Describe(DOMNodes(doc.SelectNodes(W(expression)))), fresh) << when << ": " << expression;
             const CRzXMLNode2w first = doc.SelectSingleNode(W(expression));
             if (fresh.empty()) {

@@ -15,8 +15,10 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "dom/RzXMLDomImpl.h"
+#include "dom/RzXPath.h"
 #include "support/test_support.h"
 #include "frame/RzXMLImplUtils2w.h"
 #include "rzi/RzXMLDocument2.h"
@@ -41,6 +43,21 @@ using rztest::W;
 
 // An empty node handle (navigation past the end gives one).
 inline CRzXMLNode2w EmptyNode() { return rzxml_private::HandleAccess::MakeNode(nullptr); }
+
+// The DOM nodes behind handles.
+inline std::vector<xercesc::DOMNode*> DOMNodes(const std::vector<CRzXMLNode2w>& handles) {
+    std::vector<xercesc::DOMNode*> out;
+    for (const CRzXMLNode2w& h : handles) out.push_back(rzxml_private::HandleAccess::Node(h));
+    return out;
+}
+
+// The selection over the processor's wrapper of the DOM, made afresh: it
+// keeps nothing between calls, so it answers for the DOM as it is.
+inline std::vector<xercesc::DOMNode*> SelectAfresh(const CRzXMLNode2w& context, const wstring& expression) {
+    std::vector<xercesc::DOMNode*> out;
+    rzxml_private::SelectWithXalanOverWrapper(rzxml_private::HandleAccess::Node(context), expression, out);
+    return out;
+}
 
 // A fixture that holds one document, loaded from text.
 class DomTest : public ::testing::Test {

@@ -40,19 +40,6 @@ std::vector<std::string> Describe(const std::vector<xercesc::DOMNode*>& nodes) {
     return out;
 }
 
-std::vector<xercesc::DOMNode*> DOMNodes(const std::vector<CRzXMLNode2w>& handles) {
-    std::vector<xercesc::DOMNode*> out;
-    for (const CRzXMLNode2w& h : handles) out.push_back(HandleAccess::Node(h));
-    return out;
-}
-
-// The selection over the wrapper, made afresh.
-std::vector<xercesc::DOMNode*> Fresh(const CRzXMLNode2w& context, const std::u16string& expression) {
-    std::vector<xercesc::DOMNode*> out;
-    rzxml_private::SelectWithXalanOverWrapper(HandleAccess::Node(context), W(expression), out);
-    return out;
-}
-
 struct Change {
     const char* name;
     std::function<void(CRzXMLDocument2w&)> apply;
@@ -144,7 +131,7 @@ protected:
     // names, is evaluated over the wrapper and keeps none).
     static void SelectAndCompare(CRzXMLDocument2w& d, const std::string& when, bool mustKeep = true) {
         const std::vector<CRzXMLNode2w> selected = d.SelectNodes(W(kEverything));
-        EXPECT_EQ(Describe(DOMNodes(selected)), Describe(Fresh(d, kEverything))) << when;
+        EXPECT_EQ(Describe(DOMNodes(selected)), Describe(SelectAfresh(d, W(kEverything)))) << when;
         if (mustKeep) {
             EXPECT_TRUE(rzxml_private::KeepsTreeFor(HandleAccess::Node(d))) << when;
         }
@@ -205,7 +192,7 @@ TEST_F(KeptTreeTest, SelectionsFromNodesUseTheKeptTree) {
     const CRzXMLNode2w b = Select(u"/r/b");
     for (int round = 0; round < 2; ++round) {
         EXPECT_EQ(Describe(DOMNodes(b.SelectNodes(W(u"node()[true()] | ../a[true()]")))),
-                  Describe(Fresh(b, u"node()[true()] | ../a[true()]")));
+                  Describe(SelectAfresh(b, W(u"node()[true()] | ../a[true()]"))));
         EXPECT_TRUE(rzxml_private::KeepsTreeFor(HandleAccess::Node(b)));
     }
 }
@@ -239,7 +226,7 @@ TEST_F(KeptTreeTest, ManyExpressionsGiveTheirOwnAnswers) {
     for (int i = 0; i < 200; ++i) {
         const std::u16string expression = u"//*[@id = " + std::u16string(1, u'0' + i % 10) + u"] | //c[true()]";
         const std::vector<CRzXMLNode2w> kept = doc.SelectNodes(W(expression));
-        EXPECT_EQ(Describe(DOMNodes(kept)), Describe(Fresh(doc, expression))) << i;
+        EXPECT_EQ(Describe(DOMNodes(kept)), Describe(SelectAfresh(doc, W(expression)))) << i;
     }
 }
 
