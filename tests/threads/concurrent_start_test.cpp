@@ -8,8 +8,9 @@
 // CTest runs each test case in a process of its own, so every case here
 // meets the library fresh. Keep one case per start-up it races.
 //
-// Selections on one document from several threads are read-only use of the
-// document and run one at a time inside the library; they are checked too.
+// One case selects from one document on several threads: it checks the
+// locks of what the library keeps with a document (reading these parsed
+// documents writes nothing inside the engine's DOM).
 #include <gtest/gtest.h>
 
 #include <atomic>
