@@ -114,6 +114,18 @@ public:
                     atLeast > 0 ? atLeast : atMost, met ? "met" : "MISSED");
     }
 
+    // bytesPerIteration / the time of one iteration >= atLeastMBps (10^6 bytes a second).
+    void GoalRate(const std::string& what, const std::string& name, double bytesPerIteration, double atLeastMBps) const {
+        const auto t = nanoseconds_.find(name);
+        if (t == nanoseconds_.end()) {
+            std::printf("  %-58s not measured\n", what.c_str());
+            return;
+        }
+        const double rate = bytesPerIteration / t->second * 1e3;  // bytes per ns * 1e3 = MB/s
+        std::printf("  %-58s %12.1f MB/s  (goal >= %.0f)  %s\n", what.c_str(), rate, atLeastMBps,
+                    rate >= atLeastMBps ? "met" : "MISSED");
+    }
+
 private:
     std::map<std::string, double> nanoseconds_;
 };
