@@ -22,9 +22,10 @@ std::mutex& DocumentDataMutex();
 template <class T>
 class DocumentDataHandler final : public xercesc::DOMUserDataHandler {
 public:
+    // Never destroyed: documents may be released during static destruction.
     static DocumentDataHandler& Instance() {
-        static DocumentDataHandler handler;
-        return handler;
+        static DocumentDataHandler* const handler = new DocumentDataHandler;
+        return *handler;
     }
     void handle(DOMOperationType operation, const XMLCh*, void* data, const xercesc::DOMNode*,
                 xercesc::DOMNode*) override {
