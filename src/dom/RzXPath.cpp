@@ -36,6 +36,7 @@
 #include <xercesc/util/XMLUni.hpp>
 
 #include "dom/RzDocumentData.h"
+#include "dom/RzEngineOverride.h"
 #include "dom/RzFastPath.h"
 #include "dom/RzTreeCopy.h"
 #include "dom/RzSourceTree.h"
@@ -459,6 +460,7 @@ bool KeptSelection::Select(const xercesc::DOMNode* context, const rzi::wstring& 
 void EnsureXPathEngine() {
     std::call_once(gXPathInitOnce, [] {
         gXPathInit = std::make_unique<xalan::XPathInit>(xalan::XalanMemMgrs::getDefaultXercesMemMgr());
+        EngineReplacementsInEffect();
     });
 }
 
@@ -480,6 +482,7 @@ void SelectWithProcessor(const xercesc::DOMNode* context, const rzi::wstring& ex
     while (top->getParentNode()) top = top->getParentNode();
     RefuseTreeDeeperThanCap(inTree ? doc : top, kSelectContext, kErrorInvalidNode);
     EnsureXPathEngine();
+    RefuseWithoutEngineReplacements(kSelectContext, kErrorInvalidNode);
     // The processor's own errors (syntax, unresolvable prefixes, unknown
     // functions) carry its message; everything else is the caller's to convert.
     try {

@@ -1,19 +1,18 @@
-// Replacements for the processor's number-to-text conversion of doubles:
-// range check, then the processor's own function (see RzEngineOverride.h),
-// so results stay exactly the processor's.
+// Replacements for Xalan's number-to-text conversion of doubles: range
+// check, then Xalan's own function (see RzEngineOverride.h), so results stay
+// exactly Xalan's.
 #include "dom/RzXPathNumber.h"
-
-#include "dom/RzEngineOverride.h"
-
-// The replacements must be visible outside the library (the rest of it is
-// built with hidden visibility).
-#pragma GCC visibility push(default)
 
 #include <cmath>
 
 #include <xalanc/Include/XalanMemoryManagement.hpp>
 #include <xalanc/PlatformSupport/DOMStringHelper.hpp>
 #include <xalanc/XPath/XalanXPathException.hpp>
+
+// The mangled names below are those of Xalan-C 1.12.
+#if XALAN_VERSION_MAJOR != 1 || XALAN_VERSION_MINOR != 12
+#error "the replaced number conversion functions are named for Xalan-C 1.12"
+#endif
 
 namespace rzxml_private {
 
@@ -29,7 +28,40 @@ constexpr double kHighestFormattable = 1e89;
     throw xalanc::XalanXPathException(xalanc::XalanDOMString(message, memory), memory);
 }
 
+// Conversions this thread has run through the guard (the check that the
+// guard is in effect counts them).
+thread_local unsigned long tGuardCalls = 0;
+
+void* gEngineNumberToDOMString = nullptr;
+void* gEngineNumberToCharacters = nullptr;
+
+using NumberToDOMStringFunction = xalanc::XalanDOMString& (*)(double, xalanc::XalanDOMString&);
+using NumberToCharactersFunction = void (*)(double, xalanc::FormatterListener&,
+                                            xalanc::DOMStringHelper::MemberFunctionPtr);
+
+xalanc::XalanDOMString& GuardedNumberToDOMString(double value, xalanc::XalanDOMString& result) {
+    ++tGuardCalls;
+    CheckFormattableNumber(value);
+    return EngineFunction<NumberToDOMStringFunction>(gEngineNumberToDOMString)(value, result);
+}
+
+void GuardedNumberToCharacters(double value, xalanc::FormatterListener& listener,
+                               xalanc::DOMStringHelper::MemberFunctionPtr function) {
+    ++tGuardCalls;
+    CheckFormattableNumber(value);
+    EngineFunction<NumberToCharactersFunction>(gEngineNumberToCharacters)(value, listener, function);
+}
+
 }  // namespace
+
+void AddNumberReplacements(std::vector<EngineReplacement>& table) {
+    table.push_back({"_ZN11xalanc_1_1217NumberToDOMStringEdRNS_14XalanDOMStringE",
+                     reinterpret_cast<void*>(&GuardedNumberToDOMString), &gEngineNumberToDOMString});
+    table.push_back({"_ZN11xalanc_1_1215DOMStringHelper18NumberToCharactersEdRNS_17FormatterListenerEMS1_FvPKDsmE",
+                     reinterpret_cast<void*>(&GuardedNumberToCharacters), &gEngineNumberToCharacters});
+}
+
+unsigned long NumberGuardCalls() { return tGuardCalls; }
 
 bool IsFormattableNumber(double value) {
     return !std::isfinite(value) || (value > kLowestFormattable && value < kHighestFormattable);
@@ -40,36 +72,3 @@ void CheckFormattableNumber(double value) {
 }
 
 }  // namespace rzxml_private
-
-// The mangled names below are those of Xalan-C 1.12.
-#if XALAN_VERSION_MAJOR != 1 || XALAN_VERSION_MINOR != 12
-#error "the replaced number conversion functions are named for Xalan-C 1.12"
-#endif
-
-namespace XALAN_CPP_NAMESPACE {
-
-namespace {
-constexpr const char* kEngineMissing = "The XPath processor's number conversion is not available.";
-}
-
-XalanDOMString& NumberToDOMString(double value, XalanDOMString& result) {
-    using Function = XalanDOMString& (*)(double, XalanDOMString&);
-    static const Function engine =
-        rzxml_private::EngineFunction<Function>("_ZN11xalanc_1_1217NumberToDOMStringEdRNS_14XalanDOMStringE");
-    rzxml_private::CheckFormattableNumber(value);
-    if (!engine) rzxml_private::RaiseNotFormattable(kEngineMissing);
-    return engine(value, result);
-}
-
-void DOMStringHelper::NumberToCharacters(double value, FormatterListener& listener, MemberFunctionPtr function) {
-    using Function = void (*)(double, FormatterListener&, MemberFunctionPtr);
-    static const Function engine = rzxml_private::EngineFunction<Function>(
-        "_ZN11xalanc_1_1215DOMStringHelper18NumberToCharactersEdRNS_17FormatterListenerEMS1_FvPKDsmE");
-    rzxml_private::CheckFormattableNumber(value);
-    if (!engine) rzxml_private::RaiseNotFormattable(kEngineMissing);
-    engine(value, listener, function);
-}
-
-}  // namespace XALAN_CPP_NAMESPACE
-
-#pragma GCC visibility pop

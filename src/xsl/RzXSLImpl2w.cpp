@@ -23,6 +23,7 @@
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include "dom/RzEngineOverride.h"
 #include "dom/RzSourceTree.h"
 #include "dom/RzTreeChange.h"
 #include "dom/RzTreeCopy.h"
@@ -239,6 +240,7 @@ void CRzXSLImpl2w::InitializeXSL() {
                 xercesc::XMLPlatformUtils::Initialize();
             }
             xalan::XalanTransformer::initialize(Memory());
+            EngineReplacementsInEffect();
         } catch (const xalan::XSLException& e) {
             RaiseProcessorError(kInitContext, e.getMessage());
         } catch (const CRzXMLException2w&) {
@@ -291,6 +293,7 @@ void CRzXSLImpl2w::SetStyleSheetParam(const wstring& name, const wstring& value)
 
 void CRzXSLImpl2w::Run(const XSLSource& source, const StyleSheetChoice& sheet, const ResultChoice& result,
                        const char* context) {
+    RefuseWithoutEngineReplacements(context, kErrorInvalidNode);
     warnings_.str(std::string());
     warnings_.clear();
     std::unique_ptr<DOMResultFormatter> formatter;
@@ -469,6 +472,7 @@ const xalan::XalanCompiledStylesheet& CRzXSLImpl2w::Find(unsigned long handle, c
 }
 
 void CRzXSLImpl2w::Register(const xalan::XSLTInputSource& input, unsigned long& handle, const char* context) {
+    RefuseWithoutEngineReplacements(context, kErrorStyleSheet);
     auto entry = std::make_shared<CompiledStyleSheet>();
     entry->compiler = std::make_unique<xalan::XalanTransformer>(Memory());
     entry->compiler->setWarningStream(&entry->warnings);

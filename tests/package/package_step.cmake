@@ -10,6 +10,9 @@
 #                 fresh folder; its output must end with EXPECT_LAST_LINE
 #   static        builds the library with BUILD_SHARED_LIBS=OFF, installs it
 #                 and runs the two consumer steps against that install
+#   link_shapes   builds the consumer with Xalan before the library on the
+#                 link line, and as a module that a host already using Xalan
+#                 opens with dlopen(RTLD_LOCAL), and runs both
 #
 # Inputs: SOURCE_DIR, BUILD_DIR (the project's build), WORK_DIR, PREFIX,
 # CXX (compiler), VERSION (expected project version), STATIC (ON when the
@@ -24,10 +27,11 @@ function(run_checked)
   set(last_output "${out}" PARENT_SCOPE)
 endfunction()
 
-# The consumer prints the header version and a document it built.
+# The consumer prints the header version, a document it built and the error
+# that refused a number too large for Xalan's conversion.
 function(check_consumer_output output)
   string(REPLACE "." "\\." version_re "${VERSION}")
-  if(NOT output MATCHES "rzxml2 ${version_re} \\(${version_re}\\)\n<greeting lang=\"en\">hello</greeting>")
+  if(NOT output MATCHES "rzxml2 ${version_re} \\(${version_re}\\)\n<greeting lang=\"en\">hello</greeting>\nhuge number refused with 1010\n")
     message(FATAL_ERROR "consumer printed unexpected text:\n${output}")
   endif()
 endfunction()
@@ -120,12 +124,48 @@ function(step_pkg_config prefix work)
   check_consumer_output("${last_output}")
 endfunction()
 
+# The consumer in the link shapes that put Xalan before the library in the
+# process's lookup order.
+function(step_link_shapes prefix work)
+  find_program(PKG_CONFIG pkg-config REQUIRED)
+  file(GLOB pc_dirs ${prefix}/lib*/pkgconfig ${prefix}/lib/*/pkgconfig)
+  set(ENV{PKG_CONFIG_PATH} "${pc_dirs}")
+  pkg_config_flags(flags --cflags --libs rzxml2)
+  run_checked(${PKG_CONFIG} --variable=libdir rzxml2)
+  string(STRIP "${last_output}" libdir)
+  set(consumer ${SOURCE_DIR}/tests/package/consumer)
+  file(MAKE_DIRECTORY ${work})
+
+  set(program ${work}/consumer-xalan-first)
+  run_checked(${CXX} -std=c++17 ${consumer}/main.cpp -o ${program} -Wl,--no-as-needed -lxalan-c -lxalanMsg ${flags})
+  find_program(READELF readelf)
+  if(READELF)
+    run_checked(${READELF} -d ${program})
+    string(REGEX MATCHALL "\\[lib(xalan-c|rzxml2)[^]]*\\]" needed "${last_output}")
+    list(GET needed 0 first)
+    if(NOT first MATCHES "xalan-c")
+      message(FATAL_ERROR "the program does not load Xalan before the library: ${needed}")
+    endif()
+  endif()
+  run_checked(${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${libdir} ${program})
+  check_consumer_output("${last_output}")
+
+  set(module ${work}/libconsumer-module.so)
+  set(host ${work}/consumer-host)
+  run_checked(${CXX} -std=c++17 -shared -fPIC ${consumer}/plugin.cpp -o ${module} ${flags})
+  run_checked(${CXX} -std=c++17 ${consumer}/host.cpp -o ${host} -lxalan-c -lxerces-c -ldl)
+  run_checked(${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${libdir} ${host} ${module})
+  check_consumer_output("${last_output}")
+endfunction()
+
 if(STEP STREQUAL "install")
   step_install(${BUILD_DIR} ${PREFIX})
 elseif(STEP STREQUAL "find_package")
   step_find_package(${PREFIX} ${WORK_DIR})
 elseif(STEP STREQUAL "pkg_config")
   step_pkg_config(${PREFIX} ${WORK_DIR})
+elseif(STEP STREQUAL "link_shapes")
+  step_link_shapes(${PREFIX} ${WORK_DIR}/link-shapes)
 elseif(STEP STREQUAL "examples")
   configure_and_build(${SOURCE_DIR}/examples ${WORK_DIR}/examples ${PREFIX})
 elseif(STEP STREQUAL "run_example")
