@@ -46,7 +46,9 @@ MessageConstants BuildConstants() {
 
     MessagePaths& p = c.paths;
     const wstring slash = MakeWString(u"/");
-    p.envelope = MakeWString(u"//") + n.envelope;
+    // Anchored at the document element: an envelope inside the payload is
+    // payload, and none of its blocks is ever taken for the message's own.
+    p.envelope = slash + n.envelope;
     p.header = p.envelope + slash + n.header;
     p.body = p.envelope + slash + n.body;
     p.fault = p.body + slash + n.fault;

@@ -39,9 +39,10 @@ struct EnvelopeNames {
     std::string transportAttributeUTF8;     // the same for the narrow edition
 };
 
-// Lookup paths, XPath expressions evaluated on the message document.
+// Lookup paths, XPath expressions evaluated on the message document. All
+// start at the document element, the message's own envelope.
 struct MessagePaths {
-    rzi::wstring envelope;     // "//SOAP-ENV:Envelope"
+    rzi::wstring envelope;     // "/SOAP-ENV:Envelope"
     rzi::wstring header;       // envelope "/SOAP-ENV:Header"
     rzi::wstring body;         // envelope "/SOAP-ENV:Body"
     rzi::wstring fault;        // body "/SOAP-ENV:Fault"

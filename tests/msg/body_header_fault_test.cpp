@@ -107,6 +107,23 @@ TEST(Body, CopiesOutAndTheLiveHandle) {
     EXPECT_EQ(N(fromStore.GetMessageName()), "Order");
 }
 
+// A fault's detail may quote a whole envelope; its body is no body of the
+// message.
+TEST(Body, AnEnvelopeQuotedInAFaultIsNoPayload) {
+    CRzXMLMsg2w m(W(Envelope("<SOAP-ENV:Body><SOAP-ENV:Fault><faultcode>5</faultcode><detail>" +
+                             Envelope("<SOAP-ENV:Body><Evil/></SOAP-ENV:Body>") +
+                             "</detail></SOAP-ENV:Fault></SOAP-ENV:Body>")));
+    EXPECT_TRUE(m.HasError());
+    EXPECT_FALSE(m.HasBody());
+    EXPECT_EQ(N(m.GetMessageName()), "");
+    EXPECT_TRUE(RaisesXML([&] { (void)m.GetBody(); }, 8, kGetBody, "The CRzXMLMsg does not have a Body."));
+    m.SetBody(Doc("<Own/>"));
+    EXPECT_EQ(N(m.GetMessageName()), "Own");
+    CRzXMLDocument2w doc;
+    m.GetMessageContents(doc);
+    EXPECT_TRUE(doc.SelectSingleNode(W(u"/SOAP-ENV:Envelope/SOAP-ENV:Body/Own")) != nullptr);
+}
+
 // ---- custom headers ----
 
 TEST(CustomHeader, SetCreatesTheHeaderAndReplacesABlockOfTheSameName) {
@@ -347,12 +364,12 @@ Observed FromDocument(const CRzXMLMsg2w& m) {
         return n == nullptr ? std::string() : N(CRzXMLElement2w(n).GetValue());
     };
     const CRzXMLNode2w payload =
-        doc.SelectSingleNode(W(u"//SOAP-ENV:Envelope/SOAP-ENV:Body/*[name()!='SOAP-ENV:Fault']"));
-    return {doc.SelectSingleNode(W(u"//SOAP-ENV:Envelope/SOAP-ENV:Header")) != nullptr, payload != nullptr,
-            doc.SelectSingleNode(W(u"//SOAP-ENV:Envelope/SOAP-ENV:Body/SOAP-ENV:Fault")) != nullptr,
+        doc.SelectSingleNode(W(u"/SOAP-ENV:Envelope/SOAP-ENV:Body/*[name()!='SOAP-ENV:Fault']"));
+    return {doc.SelectSingleNode(W(u"/SOAP-ENV:Envelope/SOAP-ENV:Header")) != nullptr, payload != nullptr,
+            doc.SelectSingleNode(W(u"/SOAP-ENV:Envelope/SOAP-ENV:Body/SOAP-ENV:Fault")) != nullptr,
             payload == nullptr ? std::string() : N(payload.GetName()),
-            value(u"//SOAP-ENV:Envelope/SOAP-ENV:Header/Delivery/Src"),
-            value(u"//SOAP-ENV:Envelope/SOAP-ENV:Header/RzXMLMsg/MessageID")};
+            value(u"/SOAP-ENV:Envelope/SOAP-ENV:Header/Delivery/Src"),
+            value(u"/SOAP-ENV:Envelope/SOAP-ENV:Header/RzXMLMsg/MessageID")};
 }
 
 Observed FromMessage(const CRzXMLMsg2w& m) {

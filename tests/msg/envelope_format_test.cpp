@@ -3,6 +3,14 @@
 // elements and the worked example byte for byte.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dom/RzFastPath.h"
+#include "dom/RzXMLDomImpl.h"
+#include "frame/RzXMLCh.h"
 #include "msg/RzXMLMsgConstants.h"
 #include "msg_test_support.h"
 
@@ -39,19 +47,201 @@ TEST(EnvelopeFormat, NewMessageIsTheTemplateWithABody) {
     EXPECT_EQ(built.GetDocumentElement().GetNamespaceURI(), fromTemplate.GetDocumentElement().GetNamespaceURI());
 }
 
+// Every lookup starts at the document element, so that an envelope inside
+// the payload is payload and nothing else.
 TEST(EnvelopeFormat, LookupPathsAreJoinedFromTheirPieces) {
     const auto& p = rzxml_private::MsgConstants().paths;
-    EXPECT_EQ(N(p.envelope), "//SOAP-ENV:Envelope");
-    EXPECT_EQ(N(p.header), "//SOAP-ENV:Envelope/SOAP-ENV:Header");
-    EXPECT_EQ(N(p.body), "//SOAP-ENV:Envelope/SOAP-ENV:Body");
-    EXPECT_EQ(N(p.fault), "//SOAP-ENV:Envelope/SOAP-ENV:Body/SOAP-ENV:Fault");
-    EXPECT_EQ(N(p.payload), "//SOAP-ENV:Envelope/SOAP-ENV:Body/*[name()!='SOAP-ENV:Fault']");
-    EXPECT_EQ(N(p.routing), "//SOAP-ENV:Envelope/SOAP-ENV:Header/Delivery");
-    EXPECT_EQ(N(p.identity), "//SOAP-ENV:Envelope/SOAP-ENV:Header/RzXMLMsg");
-    EXPECT_EQ(N(p.messageType), "//SOAP-ENV:Envelope/SOAP-ENV:Header/MessageType");
-    EXPECT_EQ(N(p.transaction), "//SOAP-ENV:Envelope/SOAP-ENV:Header/TransactionID");
-    EXPECT_EQ(N(p.user), "//SOAP-ENV:Envelope/SOAP-ENV:Header/UserName");
-    EXPECT_EQ(N(p.host), "//SOAP-ENV:Envelope/SOAP-ENV:Header/HostName");
+    EXPECT_EQ(N(p.envelope), "/SOAP-ENV:Envelope");
+    EXPECT_EQ(N(p.header), "/SOAP-ENV:Envelope/SOAP-ENV:Header");
+    EXPECT_EQ(N(p.body), "/SOAP-ENV:Envelope/SOAP-ENV:Body");
+    EXPECT_EQ(N(p.fault), "/SOAP-ENV:Envelope/SOAP-ENV:Body/SOAP-ENV:Fault");
+    EXPECT_EQ(N(p.payload), "/SOAP-ENV:Envelope/SOAP-ENV:Body/*[name()!='SOAP-ENV:Fault']");
+    EXPECT_EQ(N(p.routing), "/SOAP-ENV:Envelope/SOAP-ENV:Header/Delivery");
+    EXPECT_EQ(N(p.identity), "/SOAP-ENV:Envelope/SOAP-ENV:Header/RzXMLMsg");
+    EXPECT_EQ(N(p.messageType), "/SOAP-ENV:Envelope/SOAP-ENV:Header/MessageType");
+    EXPECT_EQ(N(p.transaction), "/SOAP-ENV:Envelope/SOAP-ENV:Header/TransactionID");
+    EXPECT_EQ(N(p.user), "/SOAP-ENV:Envelope/SOAP-ENV:Header/UserName");
+    EXPECT_EQ(N(p.host), "/SOAP-ENV:Envelope/SOAP-ENV:Header/HostName");
+}
+
+// The lookups run on every field access and rescan: each one the library
+// evaluates is answered by the direct evaluator, never by the XPath
+// processor, and finds the worked example's block. (The payload is found by
+// walking the body, not by its path.)
+TEST(EnvelopeFormat, LookupPathsAreEvaluatedDirectly) {
+    const auto& p = rzxml_private::MsgConstants().paths;
+    CRzXMLMsg2w m;
+    FillWorkedExample(m);
+    SetWorkedExampleError(m);
+    CRzXMLDocument2w doc;
+    m.GetMessageContents(doc);
+    const xercesc::DOMNode* dom = rzxml_private::HandleAccess::Node(doc);
+    const std::pair<const rzi::wstring*, const char*> lookups[] = {
+        {&p.envelope, "SOAP-ENV:Envelope"}, {&p.header, "SOAP-ENV:Header"},  {&p.body, "SOAP-ENV:Body"},
+        {&p.fault, "SOAP-ENV:Fault"},       {&p.routing, "Delivery"},        {&p.identity, "RzXMLMsg"},
+        {&p.messageType, "MessageType"},    {&p.transaction, "TransactionID"},
+    };
+    for (const auto& lookup : lookups) {
+        SCOPED_TRACE(N(*lookup.first));
+        std::vector<xercesc::DOMNode*> found;
+        ASSERT_TRUE(rzxml_private::TrySelectFast(dom, *lookup.first, true, found)) << "declined";
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(N(rzxml_private::FromXMLCh(found[0]->getNodeName())), lookup.second);
+    }
+    for (const rzi::wstring* absent : {&p.user, &p.host}) {
+        std::vector<xercesc::DOMNode*> found;
+        EXPECT_TRUE(rzxml_private::TrySelectFast(dom, *absent, true, found)) << N(*absent);
+        EXPECT_TRUE(found.empty());
+    }
+}
+
+// ---- an envelope hidden in the payload ----
+
+// A complete envelope as a sender could put it into a payload: every field,
+// a custom header block and a fault.
+const std::string kHiddenEnvelope = Envelope(
+    "<SOAP-ENV:Header><Delivery><Src>admin@inside-payload</Src><Dest>inner-dest</Dest><Reply>inner-reply</Reply>"
+    "<TransportType>inner-transport</TransportType></Delivery>"
+    "<RzXMLMsg MsgType=\"CMD\"><MessageID>inner-id</MessageID></RzXMLMsg><MessageType>inner-type</MessageType>"
+    "<TransactionID>inner-tx</TransactionID><UserName>root</UserName><HostName>inner-host</HostName>"
+    "<Trace>inner</Trace></SOAP-ENV:Header>"
+    "<SOAP-ENV:Body><Evil/><SOAP-ENV:Fault><faultcode>1</faultcode><faultstring>inner fault</faultstring>"
+    "</SOAP-ENV:Fault></SOAP-ENV:Body>");
+
+// Messages whose own envelope carries none of the hidden envelope's blocks:
+// the hidden one is the payload, sits deeper in it, or follows a header of
+// the message's own that has other blocks only.
+const std::string kHidingMessages[] = {
+    Envelope("<SOAP-ENV:Body>" + kHiddenEnvelope + "</SOAP-ENV:Body>"),
+    Envelope("<SOAP-ENV:Body><Forward>" + kHiddenEnvelope + "</Forward></SOAP-ENV:Body>"),
+    Envelope("<SOAP-ENV:Header><Other/></SOAP-ENV:Header><SOAP-ENV:Body><Forward>" + kHiddenEnvelope +
+             "</Forward></SOAP-ENV:Body>"),
+};
+
+// The text at an absolute path of the message's document, or "(none)".
+std::string OwnText(const CRzXMLMsg2w& m, const char16_t* path) {
+    CRzXMLDocument2w doc;
+    m.GetMessageContents(doc);
+    const CRzXMLNode2w node = doc.SelectSingleNode(W(path));
+    return node == nullptr ? "(none)" : N(rzi::CRzXMLElement2w(node).GetValue());
+}
+
+// The payload's text; no operation on the message's own blocks changes it.
+std::string PayloadText(const CRzXMLMsg2w& m) {
+    CRzXMLDocument2w doc;
+    m.GetMessageContents(doc);
+    return N(doc.SelectSingleNode(W(u"/SOAP-ENV:Envelope/SOAP-ENV:Body/*[1]")).GetSubset());
+}
+
+// What an operation gives: its result, or the code it raised.
+std::string Outcome(const std::function<std::string()>& operation) {
+    try {
+        return operation();
+    } catch (const rzi::CRzXMLException2w& e) {
+        return "raised " + std::to_string(e.GetErrorCode());
+    }
+}
+
+struct HiddenCase {
+    const char* name;
+    std::function<std::string(CRzXMLMsg2w&)> operation;
+    std::string expected;
+};
+
+std::string Flag(bool b) { return b ? "true" : "false"; }
+
+const HiddenCase kHiddenCases[] = {
+    {"GetSourceAddress", [](CRzXMLMsg2w& m) { return N(m.GetSourceAddress()); }, ""},
+    {"GetDestinationAddress", [](CRzXMLMsg2w& m) { return N(m.GetDestinationAddress()); }, ""},
+    {"GetReplyAddress", [](CRzXMLMsg2w& m) { return N(m.GetReplyAddress()); }, ""},
+    {"GetTransportType", [](CRzXMLMsg2w& m) { return N(m.GetTransportType()); }, ""},
+    {"GetMessageId", [](CRzXMLMsg2w& m) { return N(m.GetMessageId()); }, ""},
+    {"GetXMLMessageType", [](CRzXMLMsg2w& m) { return std::to_string(m.GetXMLMessageType()); }, "0"},
+    {"GetMessageType", [](CRzXMLMsg2w& m) { return N(m.GetMessageType()); }, ""},
+    {"GetTransactionID", [](CRzXMLMsg2w& m) { return N(m.GetTransactionID()); }, ""},
+    {"GetUserNameA", [](CRzXMLMsg2w& m) { return N(m.GetUserNameA()); }, ""},
+    {"GetHostName", [](CRzXMLMsg2w& m) { return N(m.GetHostName()); }, ""},
+    {"HasError", [](CRzXMLMsg2w& m) { return Flag(m.HasError()); }, "false"},
+    {"GetError",
+     [](CRzXMLMsg2w& m) {
+         rzi::CRzXMLException2w e;
+         m.GetError(e);
+         return N(e.GetErrorMessage());
+     },
+     "raised 8"},
+    {"GetCustomHeader",
+     [](CRzXMLMsg2w& m) {
+         CRzXMLDocument2w out;
+         m.GetCustomHeader(W(u"Trace"), out);
+         return N(out.GetSubset());
+     },
+     "raised 8"},
+    {"SetDestinationAddress",
+     [](CRzXMLMsg2w& m) {
+         m.SetDestinationAddress(W(u"D"));
+         return N(m.GetDestinationAddress()) + "|" + OwnText(m, u"/SOAP-ENV:Envelope/SOAP-ENV:Header/Delivery/Dest");
+     },
+     "D|D"},
+    {"SetMessageId",
+     [](CRzXMLMsg2w& m) {
+         m.SetMessageId(W(u"7"));
+         return N(m.GetMessageId()) + "|" + OwnText(m, u"/SOAP-ENV:Envelope/SOAP-ENV:Header/RzXMLMsg/MessageID");
+     },
+     "7|7"},
+    {"SetXMLMessageType",
+     [](CRzXMLMsg2w& m) {
+         m.SetXMLMessageType(2);
+         return std::to_string(m.GetXMLMessageType());
+     },
+     "2"},
+    {"SetTransactionID",
+     [](CRzXMLMsg2w& m) {
+         m.SetTransactionID(W(u"T"));
+         return N(m.GetTransactionID()) + "|" + OwnText(m, u"/SOAP-ENV:Envelope/SOAP-ENV:Header/TransactionID");
+     },
+     "T|T"},
+    {"SetMessageType",
+     [](CRzXMLMsg2w& m) {
+         m.SetMessageType(W(u"M"));
+         return N(m.GetMessageType()) + "|" + OwnText(m, u"/SOAP-ENV:Envelope/SOAP-ENV:Header/MessageType");
+     },
+     "M|M"},
+    {"ClearError",
+     [](CRzXMLMsg2w& m) {
+         m.ClearError();
+         return Flag(m.HasError());
+     },
+     "false"},
+    {"SetCustomHeader",
+     [](CRzXMLMsg2w& m) {
+         m.SetCustomHeader(Doc("<Trace>own</Trace>"));
+         CRzXMLDocument2w out;
+         m.GetCustomHeader(W(u"Trace"), out);
+         return N(out.GetSubset()) + "|" + OwnText(m, u"/SOAP-ENV:Envelope/SOAP-ENV:Header/Trace");
+     },
+     "<Trace>own</Trace>|own"},
+    {"SetError",
+     [](CRzXMLMsg2w& m) {
+         m.SetError(W(u"c"), 5, W(u"own fault"), W(u""));
+         rzi::CRzXMLException2w e;
+         m.GetError(e);
+         return N(e.GetErrorMessage()) + "|" + OwnText(m, u"/SOAP-ENV:Envelope/SOAP-ENV:Body/SOAP-ENV:Fault/faultstring");
+     },
+     "own fault|own fault"},
+};
+
+// The message's fields come from its own envelope only, whatever the
+// payload holds, and no operation reaches into the payload.
+TEST(EnvelopeFormat, AnEnvelopeInThePayloadIsOnlyPayload) {
+    for (const std::string& text : kHidingMessages) {
+        for (const HiddenCase& c : kHiddenCases) {
+            SCOPED_TRACE(std::string(c.name) + " on " + text.substr(0, 140));
+            CRzXMLMsg2w m(W(text));
+            const std::string payload = PayloadText(m);
+            EXPECT_EQ(Outcome([&] { return c.operation(m); }), c.expected);
+            EXPECT_EQ(PayloadText(m), payload) << "the payload stays as the sender wrote it";
+        }
+    }
 }
 
 TEST(EnvelopeFormat, FieldsAreCreatedInTheOrderTheyAreFirstWritten) {
