@@ -5,10 +5,15 @@
 // attribute "MsgType" and the child "MessageID"), the header fields
 // "MessageType" and "TransactionID" and caller-defined header blocks, and a
 // body with one payload element and at most one fault block
-// ("SOAP-ENV:Fault") that carries an error. The message is also a generic
-// CRzMessagew: the field writers for the addresses, the message type and the
-// transport type pass their text on to the base part as well; every read
-// answers from the document.
+// ("SOAP-ENV:Fault") that carries an error. Blocks and fields are those of
+// the document element's envelope only: an envelope inside the payload is
+// payload. Taking over an envelope with more than one "SOAP-ENV:Header" or
+// "SOAP-ENV:Body" (constructors from text or a generic message, the contents
+// setters) raises code 1009 and leaves the message as it was.
+//
+// The message is also a generic CRzMessagew: the field writers for the
+// addresses, the message type and the transport type pass their text on to
+// the base part as well; every read answers from the document.
 //
 // Blocks go in and out as copies, except GetBody(), which returns a live
 // handle on the payload: it stays valid until the message's document is

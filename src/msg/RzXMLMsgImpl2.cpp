@@ -47,6 +47,7 @@ using rzxml_private::EnvelopeNames;
 using rzxml_private::HandleAccess;
 using rzxml_private::kErrorInvalidNode;
 using rzxml_private::kErrorNotInitialized;
+using rzxml_private::kErrorParse;
 using rzxml_private::kErrorUnknownException;
 using rzxml_private::MessagePaths;
 using rzxml_private::MsgConstants;
@@ -61,6 +62,7 @@ namespace {
 constexpr const char* kInitializeContext = "CRzMXLMsgImpl2::InitializeElementNodes";
 constexpr const char* kNewDocumentContext = "CRzXMLMsgImpl2::CRzXMLMsgImpl2()";
 constexpr const char* kAdoptContext = "CRzXMLMsgImpl2::SetMessageContents()";
+constexpr const char* kSecondBlockMessage = "The envelope has more than one ";
 constexpr const char* kGetBodyContext = "CRzXMLMsgImpl2::GetBody";
 constexpr const char* kNoBodyMessage = "The CRzXMLMsg does not have a Body.";
 constexpr const char* kNoRootMessage = "No root node found.";
@@ -163,6 +165,24 @@ void DetachFromDocumentType(DOMDocument* doc) {
     doc->removeChild(doc->getDoctype());
 }
 
+// An envelope holds at most one header and one body, as SOAP 1.1 has it.
+// With a second one, its sender and its receivers could each take another
+// block for the message's own, so such an envelope is refused as bad input.
+void RequireOneHeaderAndOneBody(const DOMNode* envelope) {
+    for (const wstring* name : {&Names().header, &Names().body}) {
+        bool seen = false;
+        for (const DOMNode* child = CRzXMLImplUtils2w::GetFirstChildElement(envelope); child;
+             child = CRzXMLImplUtils2w::GetNextElementSibling(child)) {
+            if (!NameIs(child, *name)) continue;
+            if (seen) {
+                CRzXMLImplUtils2w::ThrowXMLException(Ascii(kAdoptContext), kErrorParse,
+                                                     Ascii(kSecondBlockMessage) + *name);
+            }
+            seen = true;
+        }
+    }
+}
+
 std::unique_ptr<CRzXMLElement2w> HandleFor(DOMNode* node) {
     return node ? std::make_unique<CRzXMLElement2w>(HandleAccess::MakeElement(node)) : nullptr;
 }
@@ -258,11 +278,14 @@ struct CRzXMLMsgImpl2::Steps {
     // The message document for source: source itself (ownedSource, when the
     // caller hands it over, or a copy) when its root is "SOAP-ENV:Envelope",
     // otherwise a new envelope with a copy of source's root as payload.
-    // Raises the node check's error when source has no root.
+    // Raises the node check's error when source has no root, and refuses an
+    // envelope with a second header or body; nothing is installed yet, so
+    // the message keeps its document.
     static std::unique_ptr<CRzXMLDocument2w> EnvelopeFor(const CRzXMLDocument2w& source,
                                                          std::unique_ptr<CRzXMLDocument2w> ownedSource) {
         const CRzXMLNode2w root = HandleAccess::MakeNode(DomOf(source)->getDocumentElement());
         if (root.GetName() == Names().envelope) {
+            RequireOneHeaderAndOneBody(HandleAccess::Node(root));
             std::unique_ptr<CRzXMLDocument2w> doc =
                 ownedSource ? std::move(ownedSource) : std::make_unique<CRzXMLDocument2w>(source);
             rzxml_private::RunGuarded(kAdoptContext, rzxml_private::kNodePolicy,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "msg_test_support.h"
 #include "rzi/RzCrypto.h"
@@ -263,6 +264,99 @@ TEST(MessageContents, SourceWithoutRootIsRefusedBeforeAnythingChanges) {
     const CRzXMLData2w store;
     EXPECT_TRUE(RaisesCode([&] { m.SetMessageContents(store); }, 1009));
     EXPECT_EQ(Text(m), kWorkedExampleText);
+}
+
+// ---- one header and one body ----
+
+// Every way in which a message takes over a whole envelope: the text
+// constructor and the conversion from a generic message (assigned, so that
+// a refused one leaves m as it was), the text, document and store setters
+// and the encrypted setter.
+struct AdoptionForm {
+    const char* name;
+    void (*adopt)(CRzXMLMsg2w& m, const std::string& text);
+};
+
+const AdoptionForm kAdoptionForms[] = {
+    {"text constructor", [](CRzXMLMsg2w& m, const std::string& text) { m = CRzXMLMsg2w(W(text)); }},
+    {"SetMessageContentsw", [](CRzXMLMsg2w& m, const std::string& text) { m.SetMessageContentsw(W(text)); }},
+    {"SetMessageContents(UTF-8)", [](CRzXMLMsg2w& m, const std::string& text) { m.SetMessageContents(text); }},
+    {"SetMessageContents(document)",
+     [](CRzXMLMsg2w& m, const std::string& text) { m.SetMessageContents(Doc(text)); }},
+    {"SetMessageContents(store)",
+     [](CRzXMLMsg2w& m, const std::string& text) { m.SetMessageContents(CRzXMLData2w(W(text))); }},
+    {"SetEncryptedMessageContents",
+     [](CRzXMLMsg2w& m, const std::string& text) {
+         rzi::CRzAESW cipher;
+         cipher.SetKey(W(u"k"));
+         m.SetEncryptedMessageContents(cipher.EncryptString(W(text)), W(u"k"));
+     }},
+    {"conversion from a generic message",
+     [](CRzXMLMsg2w& m, const std::string& text) {
+         CRzMessagew generic;
+         generic.SetMessageContents(text);
+         m = CRzXMLMsg2w(generic);
+     }},
+};
+
+struct DuplicateCase {
+    const char* name;
+    std::string text;
+    const char* message;
+};
+
+const DuplicateCase kDuplicates[] = {
+    {"two bodies", Envelope("<SOAP-ENV:Body><a/></SOAP-ENV:Body><SOAP-ENV:Body><attacker/></SOAP-ENV:Body>"),
+     "The envelope has more than one SOAP-ENV:Body"},
+    {"an empty second body", Envelope("<SOAP-ENV:Body><a/></SOAP-ENV:Body><SOAP-ENV:Body/>"),
+     "The envelope has more than one SOAP-ENV:Body"},
+    {"bodies apart", Envelope("<SOAP-ENV:Body/><SOAP-ENV:Header/><!--x--><SOAP-ENV:Body><attacker/></SOAP-ENV:Body>"),
+     "The envelope has more than one SOAP-ENV:Body"},
+    {"two headers",
+     Envelope("<SOAP-ENV:Header><Delivery><Src>a</Src></Delivery></SOAP-ENV:Header><SOAP-ENV:Header><Delivery>"
+              "<Src>attacker</Src></Delivery></SOAP-ENV:Header><SOAP-ENV:Body><a/></SOAP-ENV:Body>"),
+     "The envelope has more than one SOAP-ENV:Header"},
+};
+
+// A receiver and the sender must see the same payload and the same fields:
+// an envelope with a second header or body is refused whole, and the
+// message keeps what it held.
+TEST(MessageContents, AnEnvelopeWithASecondHeaderOrBodyIsRefused) {
+    for (const AdoptionForm& form : kAdoptionForms) {
+        for (const DuplicateCase& c : kDuplicates) {
+            SCOPED_TRACE(std::string(form.name) + ": " + c.name);
+            CRzXMLMsg2w m;
+            FillWorkedExample(m);
+            EXPECT_TRUE(RaisesXML([&] { form.adopt(m, c.text); }, 1009, "CRzXMLMsgImpl2::SetMessageContents()",
+                                  c.message));
+            EXPECT_EQ(Text(m), kWorkedExampleText);
+            EXPECT_EQ(N(m.GetSourceAddress()), "NODE-A");
+            EXPECT_EQ(N(m.GetMessageName()), "GetStatus");
+        }
+    }
+}
+
+// Only the children of the message's own envelope count: bodies deeper in
+// the payload, or in a document that is wrapped, are payload.
+TEST(MessageContents, HeadersAndBodiesInThePayloadAreNotCounted) {
+    const std::string twoBodies = Envelope("<SOAP-ENV:Body><a/></SOAP-ENV:Body><SOAP-ENV:Body/>");
+    const std::pair<std::string, std::string> cases[] = {
+        {Envelope("<SOAP-ENV:Header/><SOAP-ENV:Body>" + twoBodies + "</SOAP-ENV:Body>"), twoBodies},
+        {Envelope("<SOAP-ENV:Body><Forward>" + twoBodies + twoBodies + "</Forward></SOAP-ENV:Body>"),
+         "<Forward>" + twoBodies + twoBodies + "</Forward>"},
+        {"<Order xmlns:SOAP-ENV=\"urn:e\"><SOAP-ENV:Header/><SOAP-ENV:Header/><SOAP-ENV:Body/><SOAP-ENV:Body/></Order>",
+         "<Order xmlns:SOAP-ENV=\"urn:e\"><SOAP-ENV:Header/><SOAP-ENV:Header/><SOAP-ENV:Body/><SOAP-ENV:Body/></Order>"},
+    };
+    for (const AdoptionForm& form : kAdoptionForms) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(form.name) + ": " + c.first);
+            CRzXMLMsg2w m;
+            EXPECT_NO_THROW(form.adopt(m, c.first));
+            CRzXMLDocument2w payload;
+            EXPECT_NO_THROW(m.GetBody(payload));
+            EXPECT_EQ(N(payload.GetSubset()), c.second);
+        }
+    }
 }
 
 TEST(EncryptedContents, RoundTripAndFailuresThatChangeNothing) {
