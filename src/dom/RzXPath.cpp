@@ -41,6 +41,7 @@
 #include "dom/RzTreeCopy.h"
 #include "dom/RzSourceTree.h"
 #include "dom/RzXMLDomImpl.h"
+#include "dom/RzXPathNesting.h"
 #include "frame/RzErrorGuard.h"
 #include "frame/RzXMLCh.h"
 #include "frame/RzXMLImplUtils2w.h"
@@ -520,6 +521,9 @@ void SelectWithXalanOverWrapper(const xercesc::DOMNode* context, const rzi::wstr
 
 void SelectNodesFromDOM(const xercesc::DOMNode* context, const rzi::wstring& expression, bool firstOnly,
                         std::vector<xercesc::DOMNode*>& out) {
+    // Every route answers an expression nested too deeply for the
+    // processor's parser the same way (RzXPathNesting.h).
+    RefuseDeepXPath(expression, kSelectContext, kErrorInvalidNode);
     if (TrySelectFast(context, expression, firstOnly, out)) return;
     const std::size_t before = out.size();
     SelectWithXalan(context, expression, out);

@@ -1,8 +1,11 @@
 // XPath selection: results, order, namespaces, node kinds and errors. Each
 // case runs through the node handles and through the Xalan evaluator alone,
 // so that both routes are held to the same results.
+#include <pthread.h>
+
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -318,6 +321,152 @@ TEST(XPathNumberLimit, IsThatOfTheProcessorsConversion) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(rzxml_private::IsFormattableNumber(c.value), c.formattable) << c.value;
+    }
+}
+
+// Nesting: the processor's parser recurses once per bracket and once per
+// operator of a chain, and crashed with its stack exhausted (10,000 nested
+// predicates on a thread of 8 MB). Expressions nested deeper than 256
+// levels are refused before it sees them; a pending operator counts a
+// quarter level.
+const char* const kTooDeep = "The XPath expression is nested deeper than 256 levels";
+
+std::string Repeat(const std::string& piece, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+struct NestingCase {
+    const char* name;
+    std::function<std::string(std::size_t)> build;  // nested `steps` times
+    std::size_t boundSteps;                          // the most steps that pass
+};
+
+// A predicate takes one level, four operators.
+const NestingCase kNestingCases[] = {
+    {"predicates", [](std::size_t n) { return "/r" + Repeat("[a", n) + Repeat("]", n); }, 256},
+    {"groups", [](std::size_t n) { return Repeat("(", n) + "/r" + Repeat(")", n); }, 256},
+    {"not(", [](std::size_t n) { return "/r[" + Repeat("not(", n) + "b" + Repeat(")", n) + "]"; }, 255},
+    {"function arguments", [](std::size_t n) { return "/r[" + Repeat("concat('x',", n) + "a" + Repeat(")", n) + "]"; },
+     255},
+    {"unary minus", [](std::size_t n) { return "/r[" + Repeat("-", n) + "1]"; }, 1020},
+    {"or chain", [](std::size_t n) { return "/r[b" + Repeat(" or b", n) + " or a]"; }, 1019},
+    {"sum chain", [](std::size_t n) { return "/r[1" + Repeat(" + 1", n) + " > 0]"; }, 1020},
+    {"equality chain", [](std::size_t n) { return "/r[1" + Repeat(" = 1", n) + "]"; }, 1020},
+    {"groups of sums", [](std::size_t n) { return "/r[" + Repeat("(1 + ", n) + "1" + Repeat(")", n) + "]"; }, 204},
+};
+
+class XPathNestingTest : public DomTest {
+protected:
+    void SetUp() override { Load(u"<r><a/></r>"); }
+    // The error a selection raises, or none.
+    static std::string Outcome(const std::function<void()>& select) {
+        try {
+            select();
+            return "";
+        } catch (const CRzXMLException2w& e) {
+            return std::to_string(e.GetErrorCode()) + " " + N(e.GetErrorContext()) + ": " + N(e.GetErrorMessage());
+        }
+    }
+};
+
+TEST_F(XPathNestingTest, TheBoundPassesAndOneStepMoreIsRefused) {
+    const std::string refused = "1010 CRzXMLNodeImpl2w::SelectNodes(): " + std::string(kTooDeep);
+    for (const NestingCase& c : kNestingCases) {
+        const wstring atBound = W(c.build(c.boundSteps)), over = W(c.build(c.boundSteps + 1));
+        for (const bool single : {false, true}) {
+            const auto select = [&](const wstring& expression) {
+                return [&, expression] { single ? (void)doc.SelectSingleNode(expression) : (void)doc.SelectNodes(expression); };
+            };
+            // At the bound the processor answers (or reports its own error).
+            EXPECT_NE(Outcome(select(atBound)), refused) << c.name;
+            EXPECT_EQ(Outcome(select(over)), refused) << c.name;
+        }
+    }
+    // The processor's answers at the bound.
+    EXPECT_EQ(doc.SelectNodes(W(kNestingCases[1].build(256))).size(), 1u);
+    EXPECT_EQ(doc.SelectNodes(W(kNestingCases[5].build(1019))).size(), 1u);
+    EXPECT_EQ(doc.SelectNodes(W(kNestingCases[6].build(1020))).size(), 1u);
+}
+
+// What crashed the process before: each is refused, and so is every
+// route's far deeper text.
+TEST_F(XPathNestingTest, ExpressionsThatExhaustedTheStackAreRefused) {
+    const std::string expressions[] = {
+        "/r" + Repeat("[a", 12000) + Repeat("]", 12000),
+        Repeat("(", 40000) + "/r" + Repeat(")", 40000),
+        "/r[" + Repeat("not(", 20000) + "a" + Repeat(")", 20000) + "]",
+        "/r[1" + Repeat("+1", 100000) + "]",
+        "/r[a" + Repeat(" or a", 300000) + "]",
+        // Unbalanced: the parser recurses before it finds the missing brackets.
+        Repeat("(", 40000),
+        "/r" + Repeat("[a", 12000),
+    };
+    for (const std::string& expression : expressions) {
+        EXPECT_TRUE(RaisesXML([&] { doc.SelectNodes(W(expression)); }, kErrorInvalidNode, "CRzXMLNodeImpl2w::SelectNodes()",
+                              kTooDeep))
+            << expression.substr(0, 40);
+        EXPECT_TRUE(RaisesXML([&] { doc.SelectSingleNode(W(expression)); }, kErrorInvalidNode,
+                              "CRzXMLNodeImpl2w::SelectNodes()", kTooDeep))
+            << expression.substr(0, 40);
+    }
+    EXPECT_EQ(doc.SelectNodes(W(u"/r/a")).size(), 1u);
+}
+
+// Brackets inside string literals, minus signs inside names and operators
+// in separate arguments or brackets nest nothing.
+TEST_F(XPathNestingTest, OnlyWhatTheParserNestsCounts) {
+    Load(u"<r><a-b c='x'/></r>");
+    const std::string expressions[] = {
+        "/r/*[@c != '" + Repeat("([", 5000) + "']",
+        "/r/*[@c != \"" + Repeat("(", 5000) + "\"]",
+        "/r/a" + Repeat("-b", 2000) + " | /r/a-b",
+        "/r/*[concat(" + Repeat("@c + 1, ", 2000) + "'') != 'y']",
+        "/r/*" + Repeat("[@c = 'x' or 1 = 1]", 2000),
+        "/r/*[@c = 'x']" + Repeat(" | /r/*", 5000),
+        "/r" + Repeat("/*/..", 5000) + "/*",
+        "/r/*" + Repeat("[1]", 5000),
+    };
+    for (const std::string& expression : expressions) {
+        try {
+            EXPECT_EQ(Describe(doc.SelectNodes(W(expression))), (std::vector<std::string>{"<a-b c=\"x\"/>"}))
+                << expression.substr(0, 40);
+        } catch (const CRzXMLException2w& e) {
+            ADD_FAILURE() << expression.substr(0, 40) << ": " << N(e.GetErrorMessage());
+        }
+    }
+}
+
+// The bound leaves room on a thread with a small stack: on 512 KB every case
+// runs at the bound, and three times as deep is refused (before the bound,
+// 630 nested predicates crashed such a thread, 313 one of 256 KB).
+TEST_F(XPathNestingTest, TheBoundRunsOnASmallStack) {
+    struct Work {
+        CRzXMLDocument2w* doc;
+        std::vector<wstring> expressions;
+        std::vector<std::string> outcomes;
+    } work{&doc, {}, {}};
+    for (const NestingCase& c : kNestingCases) {
+        work.expressions.push_back(W(c.build(c.boundSteps)));
+        work.expressions.push_back(W(c.build(3 * c.boundSteps)));
+    }
+    const auto run = [](void* arg) -> void* {
+        Work& w = *static_cast<Work*>(arg);
+        for (const wstring& expression : w.expressions) w.outcomes.push_back(Outcome([&] { w.doc->SelectNodes(expression); }));
+        return nullptr;
+    };
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 512 * 1024), 0);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, &work), 0);
+    ASSERT_EQ(pthread_join(thread, nullptr), 0);
+    pthread_attr_destroy(&attributes);
+    ASSERT_EQ(work.outcomes.size(), 2 * std::size(kNestingCases));
+    for (std::size_t i = 0; i < std::size(kNestingCases); ++i) {
+        EXPECT_EQ(work.outcomes[2 * i].find(kTooDeep), std::string::npos) << kNestingCases[i].name;
+        EXPECT_NE(work.outcomes[2 * i + 1].find(kTooDeep), std::string::npos) << kNestingCases[i].name;
     }
 }
 
