@@ -126,6 +126,35 @@ TEST(GetData, ErrorsAndMissingCursor) {
     EXPECT_EQ(N(value), "kept");
 }
 
+// A path is an XPath expression: one nested deeper than 256 levels is
+// refused as a selection's error (it exhausted the processor's stack); at
+// the bound it is read.
+TEST(GetData, PathsNestedTooDeeplyAreRefused) {
+    const auto repeat = [](const std::string& piece, std::size_t times) {
+        std::string out;
+        for (std::size_t i = 0; i < times; ++i) out += piece;
+        return out;
+    };
+    const auto predicates = [&](std::size_t levels) { return "a" + repeat("[b", levels) + repeat("]", levels); };
+    CRzXMLData2w store(W(u"<r><a>x<b><b>y</b></b></a></r>"));
+    wstring value;
+    store.GetData(value, W(predicates(2)));
+    EXPECT_EQ(N(value), "x");
+    EXPECT_TRUE(RaisesXML([&] { store.GetData(value, W(predicates(256))); }, kErrorPath, "CRzXMLDataImpl2w::GetData",
+                          "Path not found"));
+    const char* const tooDeep = "The XPath expression is nested deeper than 256 levels";
+    for (const std::string& path : {predicates(257), predicates(12000), repeat("(", 40000) + "a" + repeat(")", 40000)}) {
+        EXPECT_TRUE(RaisesXML([&] { store.GetData(value, W(path)); }, kErrorInvalidNode, "CRzXMLNodeImpl2w::SelectNodes()",
+                              tooDeep))
+            << path.substr(0, 40);
+        long number = 0;
+        EXPECT_TRUE(RaisesXML([&] { store.GetData(number, W(path)); }, kErrorInvalidNode,
+                              "CRzXMLNodeImpl2w::SelectNodes()", tooDeep))
+            << path.substr(0, 40);
+    }
+    EXPECT_EQ(N(value), "x");
+}
+
 TEST(Attributes, SetAndGetByPathAndAtTheCursor) {
     CRzXMLData2w store(W(u"<r><a/></r>"));
     store.SetAttr(W(u"k"), W(u"1"), W(u"a"));

@@ -196,6 +196,33 @@ TEST(CustomHeader, Errors) {
     EXPECT_FALSE(m.HasHeader());
 }
 
+// A header name is an XPath expression: one nested deeper than 256 levels
+// is refused as a selection's error (it exhausted the processor's stack);
+// at the bound the block is found.
+TEST(CustomHeader, NamesNestedTooDeeplyAreRefused) {
+    const auto repeat = [](const std::string& piece, std::size_t times) {
+        std::string out;
+        for (std::size_t i = 0; i < times; ++i) out += piece;
+        return out;
+    };
+    // The predicate is one level, each group one more.
+    const auto grouped = [&](std::size_t groups) {
+        return "Trace[" + repeat("(", groups) + "1" + repeat(")", groups) + "]";
+    };
+    CRzXMLMsg2w m;
+    m.SetCustomHeader(Doc("<Trace>1</Trace>"));
+    CRzXMLDocument2w out;
+    m.GetCustomHeader(W(grouped(255)), out);
+    EXPECT_EQ(N(out.GetSubset()), "<Trace>1</Trace>");
+    const char* const tooDeep = "The XPath expression is nested deeper than 256 levels";
+    for (const std::string& name : {grouped(256), "Trace" + repeat("[a", 12000) + repeat("]", 12000),
+                                    "Trace[" + repeat("not(", 20000) + "a" + repeat(")", 20000) + "]"}) {
+        EXPECT_TRUE(RaisesXML([&] { m.GetCustomHeader(W(name), out); }, 1010, "CRzXMLNodeImpl2w::SelectNodes()",
+                              tooDeep))
+            << name.substr(0, 40);
+    }
+}
+
 // A header block named like the routing or the identity block becomes that
 // block: the readers answer from it.
 TEST(CustomHeader, ReplacingTheRoutingOrIdentityBlockRefreshesItsHandle) {
