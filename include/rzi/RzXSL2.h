@@ -121,6 +121,46 @@ public:
     // abc selects elements. Parameters cannot be removed; copies keep them.
     void SetStyleSheetParam(const wstring& name, const wstring& value);
 
+    // Network access of transformations (0, the default: off). Off, sources,
+    // stylesheets, documents loaded by document(), stylesheets named by
+    // xsl:include, xsl:import and a source's xml-stylesheet instruction, and
+    // the DTDs and external entities of all of them are read from local files
+    // only: a network location (any URL but file:, or a relative name inside
+    // a document read from the network) is refused before anything is
+    // fetched, with 1010 "network resource '...' was refused;
+    // SetAllowNetwork(1) allows it" (a stylesheet being registered: 4 "Error
+    // compiling style sheet: " and that text). Copies keep the setting.
+    void SetAllowNetwork(long on);
+    // The value last given to SetAllowNetwork as 0 or 1 (0 for a new transformer).
+    long GetAllowNetwork() const;
+
+    // Untrusted stylesheets (0, the default: off). On, a transformation or
+    // registration refuses, with 1010 (4 when registering) naming what it
+    // found: document(), xsl:include and xsl:import, extension functions
+    // (any prefixed function: xalan:evaluate, exsl:node-set, dyn:evaluate...)
+    // and extension elements (extension-element-prefixes), in the stylesheet
+    // and in the parameters' expressions; every external entity and DTD of
+    // the run; and a stylesheet named by the source (the two-argument and
+    // node-only forms). To run a stylesheet or a source that is not trusted:
+    // SetUntrustedStyleSheet(1), a form that is given the stylesheet (stream,
+    // document, store, node with a stylesheet document, or a registered one),
+    // the source as a stream, document, store or node (a stream's source
+    // names nothing outside itself), and a time limit. Copies keep the
+    // setting.
+    void SetUntrustedStyleSheet(long on);
+    // The value last given to SetUntrustedStyleSheet as 0 or 1 (0 for a new transformer).
+    long GetUntrustedStyleSheet() const;
+
+    // The time one transformation may take, in milliseconds (0, the default:
+    // none). A transformation still running at the limit stops with 1010 "the
+    // transformation ran longer than its time limit of N ms (SetTimeLimit)"
+    // the next time the processor starts an instruction; a result document
+    // or store is then left as it was, a result file keeps its old content.
+    // Copies keep the setting.
+    void SetTimeLimit(unsigned long milliseconds);
+    // The value last given to SetTimeLimit (0 for a new transformer).
+    unsigned long GetTimeLimit() const;
+
 private:
     std::unique_ptr<CRzXSLImpl2w> impl_;
 };
@@ -168,6 +208,14 @@ public:
     void Transform(const CRzXMLNode2& source, std::ostream& result, unsigned long handle);
 
     void SetStyleSheetParam(const std::string& name, const std::string& value);
+
+    // The settings of CRzXSL2w, with the same defaults and texts.
+    void SetAllowNetwork(long on);
+    long GetAllowNetwork() const;
+    void SetUntrustedStyleSheet(long on);
+    long GetUntrustedStyleSheet() const;
+    void SetTimeLimit(unsigned long milliseconds);
+    unsigned long GetTimeLimit() const;
 
 private:
     std::unique_ptr<CRzXSLImpl2w> impl_;

@@ -18,6 +18,7 @@
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLString.hpp>
+#include <xercesc/util/XMLURL.hpp>
 #include <xercesc/util/XMLUni.hpp>
 #include <xercesc/util/XercesVersion.hpp>
 #include <xercesc/validators/DTD/DTDAttDef.hpp>
@@ -143,6 +144,18 @@ unsigned ParseLimits::ExpansionCountFor(std::size_t longestEntityText) {
     if (longestEntityText == 0) return kEntityExpansionLimit;
     return static_cast<unsigned>(
         std::clamp<std::size_t>(kMaxEntityExpandedUnits / longestEntityText, 1, kEntityExpansionLimit));
+}
+
+bool NamesNetworkResource(const XMLCh* systemId, const XMLCh* baseId) {
+    xercesc::XMLURL url;
+    if (systemId && xercesc::XMLURL::parse(systemId, url) && !url.isRelative()) {
+        return url.getProtocol() != xercesc::XMLURL::File;
+    }
+    xercesc::XMLURL base;
+    if (baseId && xercesc::XMLURL::parse(baseId, base) && !base.isRelative()) {
+        return base.getProtocol() != xercesc::XMLURL::File;
+    }
+    return false;
 }
 
 // ---- RzSafeDOMParser -------------------------------------------------------------

@@ -129,6 +129,12 @@ public:
     }
 };
 
+// True when systemId, taken relative to baseId, names anything but a local
+// file: a URL of another protocol than file, or a relative name inside a
+// document that was itself read from the network. Parses that may not use
+// the network refuse what this names.
+bool NamesNetworkResource(const XMLCh* systemId, const XMLCh* baseId);
+
 class RzSafeDOMParser : public xercesc::XercesDOMParser {
 public:
     // fromMemory: the text came from the caller's memory, so nothing outside

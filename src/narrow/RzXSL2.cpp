@@ -97,4 +97,12 @@ void CRzXSL2::SetStyleSheetParam(const std::string& name, const std::string& val
     Forward([&](auto&... a) { impl_->SetStyleSheetParam(a...); }, name, value);
 }
 
+// The settings take no text and raise nothing: straight through.
+void CRzXSL2::SetAllowNetwork(long on) { impl_->SetAllowNetwork(on); }
+long CRzXSL2::GetAllowNetwork() const { return impl_->GetAllowNetwork(); }
+void CRzXSL2::SetUntrustedStyleSheet(long on) { impl_->SetUntrustedStyleSheet(on); }
+long CRzXSL2::GetUntrustedStyleSheet() const { return impl_->GetUntrustedStyleSheet(); }
+void CRzXSL2::SetTimeLimit(unsigned long milliseconds) { impl_->SetTimeLimit(milliseconds); }
+unsigned long CRzXSL2::GetTimeLimit() const { return impl_->GetTimeLimit(); }
+
 }  // namespace rzi

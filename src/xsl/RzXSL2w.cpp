@@ -67,4 +67,11 @@ void CRzXSL2w::Transform(const CRzXMLNode2w& source, std::ostream& result, unsig
 
 void CRzXSL2w::SetStyleSheetParam(const wstring& name, const wstring& value) { impl_->SetStyleSheetParam(name, value); }
 
+void CRzXSL2w::SetAllowNetwork(long on) { impl_->SetAllowNetwork(on); }
+long CRzXSL2w::GetAllowNetwork() const { return impl_->GetAllowNetwork(); }
+void CRzXSL2w::SetUntrustedStyleSheet(long on) { impl_->SetUntrustedStyleSheet(on); }
+long CRzXSL2w::GetUntrustedStyleSheet() const { return impl_->GetUntrustedStyleSheet(); }
+void CRzXSL2w::SetTimeLimit(unsigned long milliseconds) { impl_->SetTimeLimit(milliseconds); }
+unsigned long CRzXSL2w::GetTimeLimit() const { return impl_->GetTimeLimit(); }
+
 }  // namespace rzi

@@ -1,6 +1,8 @@
 #include "xsl/RzXSLImpl2w.h"
 
 #include <algorithm>
+#include <chrono>
+#include <iterator>
 #include <mutex>
 #include <string>
 
@@ -20,6 +22,7 @@
 #include <xalanc/XercesParserLiaison/FormatterToXercesDOM.hpp>
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMException.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
@@ -34,6 +37,7 @@
 #include "frame/RzSafeParser.h"
 #include "frame/RzXMLCh.h"
 #include "frame/RzXMLImplUtils2w.h"
+#include "xsl/RzXSLGate.h"
 #include "xsl/RzXSLSource.h"
 
 namespace xalan = xalanc;
@@ -45,6 +49,7 @@ namespace rzxml_private {
 // destroyed with the last of them.
 struct CompiledStyleSheet {
     std::ostringstream warnings;  // kept out of the standard error stream
+    std::unique_ptr<ParsedStyleSheet> parsed;  // the tree it was compiled from
     std::unique_ptr<xalan::XalanTransformer> compiler;
     const xalan::XalanCompiledStylesheet* sheet = nullptr;
 
@@ -196,27 +201,63 @@ private:
     int failure_ = 0;
 };
 
-// Stops a transformation whose stack of template frames, parameters and
-// variables grows beyond a bound. The processor keeps that stack on the
-// heap, so a stylesheet recursing without end would take all memory (and
-// the processor's cleanup grows with the square of the stack). It sees
-// every instruction before it runs, through the trace events.
-class RecursionGuard final : public xalan::TraceListener {
+}  // namespace
+
+// Watches a transformation as it runs: it sees every instruction before it
+// runs, through the trace events, and stops the run (with the processor's
+// exception) when
+//  - the stack of template frames, parameters and variables grows beyond a
+//    bound: the processor keeps that stack on the heap, so a stylesheet
+//    recursing without end would take all memory (and the processor's
+//    cleanup grows with the square of the stack);
+//  - the gate refused a resource (the processor takes a failed document()
+//    as an empty node set and would go on);
+//  - the run's time limit has passed.
+class RunGuard final : public xalan::TraceListener {
 public:
     static constexpr int kMaxStackEntries = 100000;
+    using Clock = std::chrono::steady_clock;
+
+    explicit RunGuard(XSLResourceGate& gate) : gate_(gate) {}
+
+    // Starts a run with a time limit (0: none).
+    void Arm(unsigned long timeLimitMs) {
+        timedOut_ = false;
+        limited_ = timeLimitMs != 0;
+        deadline_ = Clock::now() + std::chrono::milliseconds(timeLimitMs);
+    }
+    bool TimedOut() const { return timedOut_; }
 
     void trace(const xalan::TracerEvent& ev) override {
+        gate_.Executing();
+        if (!gate_.Refusal().empty()) Stop(gate_.Refusal());
+        if (limited_ && Clock::now() >= deadline_) {
+            timedOut_ = true;
+            Stop(Ascii("the transformation ran longer than its time limit"));
+        }
         if (ev.m_executionContext.getCurrentStackFrameIndex() > kMaxStackEntries) {
             const rzi::wstring message =
                 Ascii(("The stylesheet's templates, parameters and variables nest deeper than " +
                        std::to_string(kMaxStackEntries) + " entries; it may recurse without end")
                           .c_str());
-            throw xalan::XSLTProcessorException(Memory(), xalan::XalanDOMString(ToXMLCh(message), Memory()));
+            Stop(message);
         }
     }
     void selected(const xalan::SelectionEvent&) override {}
     void generated(const xalan::GenerateEvent&) override {}
+
+private:
+    [[noreturn]] static void Stop(const rzi::wstring& message) {
+        throw xalan::XSLTProcessorException(Memory(), xalan::XalanDOMString(ToXMLCh(message), Memory()));
+    }
+
+    XSLResourceGate& gate_;
+    bool limited_ = false;
+    bool timedOut_ = false;
+    Clock::time_point deadline_;
 };
+
+namespace {
 
 std::once_flag gXSLStartup;
 
@@ -256,7 +297,8 @@ CRzXSLImpl2w::CRzXSLImpl2w() {
     MakeTransformer();
 }
 
-CRzXSLImpl2w::CRzXSLImpl2w(const CRzXSLImpl2w& other) : registry_(other.registry_), params_(other.params_) {
+CRzXSLImpl2w::CRzXSLImpl2w(const CRzXSLImpl2w& other)
+    : settings_(other.settings_), registry_(other.registry_), params_(other.params_) {
     try {
         InitializeXSL();
         MakeTransformer();
@@ -276,8 +318,11 @@ void CRzXSLImpl2w::MakeTransformer() {
     // a transformation can run on a budget.
     auto transformer = std::make_unique<xalan::XalanTransformer>(ParseMemoryManager::Instance());
     transformer->setWarningStream(&warnings_);
-    if (!recursionGuard_) recursionGuard_ = std::make_unique<RecursionGuard>();
-    transformer->addTraceListener(recursionGuard_.get());
+    if (!gate_) gate_ = std::make_unique<XSLResourceGate>();
+    if (!runGuard_) runGuard_ = std::make_unique<RunGuard>(*gate_);
+    transformer->setEntityResolver(gate_.get());
+    transformer->setXMLEntityResolver(gate_.get());
+    transformer->addTraceListener(runGuard_.get());
     for (const auto& [name, value] : params_) transformer->setStylesheetParam(XalanText(name), ParamExpression(value));
     transformer_ = std::move(transformer);
 }
@@ -287,6 +332,35 @@ void CRzXSLImpl2w::SetStyleSheetParam(const wstring& name, const wstring& value)
     // processor's own list replaces a value set before under that name.
     transformer_->setStylesheetParam(XalanText(name), ParamExpression(value));
     params_.emplace_back(name, value);
+}
+
+template <class F>
+void CRzXSLImpl2w::Guard(const char* context, F&& f) {
+    gate_->Begin(settings_);
+    Guarded(context, [&] {
+        for (const auto& [name, value] : params_) CheckParameterExpression(name, value, settings_, context);
+        f();
+    });
+}
+
+std::unique_ptr<ParsedStyleSheet> CRzXSLImpl2w::StyleSheetFrom(std::istream& bytes, const char* context,
+                                                               bool* plainParseError) {
+    std::string text{std::istreambuf_iterator<char>(bytes), std::istreambuf_iterator<char>()};
+    return ParseStyleSheet(std::move(text), true, wstring(), *gate_, context, plainParseError);
+}
+
+std::unique_ptr<ParsedStyleSheet> CRzXSLImpl2w::StyleSheetAt(const wstring& location, const char* context,
+                                                             bool* plainParseError) {
+    gate_->CheckLocation(location, context);
+    // One that cannot be read fails as the processor fails on it.
+    std::string bytes;
+    if (!ReadLocation(location, bytes)) {
+        if (plainParseError) *plainParseError = true;
+        Raise(context, kErrorInvalidNode,
+              ("SAXParseException: unable to open the stylesheet '" + gXMLImplUtils.TransCodeToUTF8(location) + "'")
+                  .c_str());
+    }
+    return ParseStyleSheet(std::move(bytes), false, URLOfLocation(location), *gate_, context, plainParseError);
 }
 
 // ---- the core -------------------------------------------------------------------
@@ -304,6 +378,11 @@ void CRzXSLImpl2w::Run(const XSLSource& source, const StyleSheetChoice& sheet, c
         domTarget = std::make_unique<xalan::XSLTResultTarget>(*formatter, Memory());
         target = domTarget.get();
     }
+
+    // The stylesheets a source names are loaded by the processor itself,
+    // after these checks.
+    if (!sheet.input && !sheet.compiled) gate_->CheckStyleSheetsNamedBy(source.Document(), source.BaseURI(), context);
+    runGuard_->Arm(settings_.timeLimitMs);
 
     const std::size_t limit = TransformMemoryFor(source.TextUnits());
     int status = 0;
@@ -331,6 +410,13 @@ void CRzXSLImpl2w::Run(const XSLSource& source, const StyleSheetChoice& sheet, c
                " bytes of memory; the stylesheet may recurse without end")
                   .c_str());
     }
+    if (!gate_->Refusal().empty()) gate_->RaiseRefusal(context);
+    if (runGuard_->TimedOut()) {
+        Raise(context, kErrorInvalidNode,
+              ("the transformation ran longer than its time limit of " + std::to_string(settings_.timeLimitMs) +
+               " ms (SetTimeLimit)")
+                  .c_str());
+    }
     if (formatter && formatter->Failure()) {
         throw xercesc::DOMException(static_cast<short>(formatter->Failure()), 0, &Memory());
     }
@@ -349,17 +435,15 @@ void CRzXSLImpl2w::DocumentToDocument(CRzXMLDocument2w& source, CRzXMLDocument2w
                                       const xalan::XalanCompiledStylesheet* compiled, CRzXMLDocument2w& result,
                                       const char* context) {
     xercesc::DOMDocument* const sourceDOM = PrepareInput(HandleAccess::DocumentImpl(source), context);
-    std::unique_ptr<SourceTree> sheetTree;
-    std::unique_ptr<xalan::XSLTInputSource> sheetInput;
+    std::unique_ptr<ParsedStyleSheet> sheet;
     if (styleSheet) {
         xercesc::DOMDocument* const sheetDOM = PrepareInput(HandleAccess::DocumentImpl(*styleSheet), context);
-        sheetTree = SourceTree::Build(sheetDOM, SourceTree::Options{}, Memory());
-        sheetInput = std::make_unique<xalan::XSLTInputSource>(&sheetTree->Document(), Memory());
+        sheet = ParsedStyleSheet::FromDOM(sheetDOM, settings_, context);
     }
     const std::unique_ptr<XSLSource> tree = XSLSource::FromDOM(sourceDOM);
     xercesc::DOMDocument* const resultDOM = HandleAccess::DocumentImpl(result).GetDOMDocument();
     NoteTreeChanged(resultDOM);
-    Run(*tree, {sheetInput.get(), compiled}, {nullptr, resultDOM}, context);
+    Run(*tree, {sheet ? &sheet->Input() : nullptr, compiled}, {nullptr, resultDOM}, context);
     NormalizeTree(resultDOM);
 }
 
@@ -392,20 +476,20 @@ void CRzXSLImpl2w::NodeToStream(const CRzXMLNode2w& node, const StyleSheetChoice
 // ---- transformations with a stylesheet given -------------------------------------
 
 void CRzXSLImpl2w::Transform(CRzXMLData2w& source, CRzXMLData2w& styleSheet, CRzXMLData2w& result) {
-    Guarded(kTransformContext, [&] {
+    Guard(kTransformContext, [&] {
         StoreToStore(source, &styleSheet.GetCRzXMLData2wImpl()->GetDocument(), nullptr, result, kTransformContext);
     });
 }
 
 void CRzXSLImpl2w::Transform(CRzXMLDocument2w& source, CRzXMLDocument2w& styleSheet, CRzXMLDocument2w& result) {
-    Guarded(kTransformContext,
+    Guard(kTransformContext,
             [&] { DocumentToDocument(source, &styleSheet, nullptr, result, kTransformContext); });
 }
 
 void CRzXSLImpl2w::StreamToStream(std::istream& source, const StyleSheetChoice& sheet, std::ostream& result,
                                   const char* context) {
     const xalan::XSLTInputSource input(&source, Memory());
-    const auto tree = XSLSource::Parse(input, true, xalan::XalanDOMString(Memory()), context);
+    const auto tree = XSLSource::Parse(input, true, xalan::XalanDOMString(Memory()), nullptr, context);
     const xalan::XSLTResultTarget target(result, Memory());
     Run(*tree, sheet, {&target, nullptr}, context);
 }
@@ -413,47 +497,47 @@ void CRzXSLImpl2w::StreamToStream(std::istream& source, const StyleSheetChoice& 
 void CRzXSLImpl2w::FileToFile(const wstring& sourceId, const StyleSheetChoice& sheet, const wstring& resultFile,
                               const char* context) {
     // The source's URL is the base of the references in it.
+    gate_->CheckLocation(sourceId, context);
     const xalan::XSLTInputSource input(ToXMLCh(sourceId), Memory());
     xalan::XalanDOMString uri(Memory());
     xalan::URISupport::getURLStringFromString(ToXMLCh(sourceId), uri);
-    const auto tree = XSLSource::Parse(input, false, uri, context);
+    const auto tree = XSLSource::Parse(input, false, uri, gate_.get(), context);
     const xalan::XSLTResultTarget target(XalanText(resultFile), Memory());
     Run(*tree, sheet, {&target, nullptr}, context);
 }
 
 void CRzXSLImpl2w::Transform(std::istream& source, std::istream& styleSheet, std::ostream& result) {
-    Guarded(kTransformContext, [&] {
-        const xalan::XSLTInputSource sheet(&styleSheet, Memory());
-        StreamToStream(source, {&sheet, nullptr}, result, kTransformContext);
+    Guard(kTransformContext, [&] {
+        const auto sheet = StyleSheetFrom(styleSheet, kTransformContext);
+        StreamToStream(source, {&sheet->Input(), nullptr}, result, kTransformContext);
     });
 }
 
 void CRzXSLImpl2w::Transform(std::istream& source, std::ostream& result) {
-    Guarded(kTransformContext, [&] { StreamToStream(source, {}, result, kTransformContext); });
+    Guard(kTransformContext, [&] { StreamToStream(source, {}, result, kTransformContext); });
 }
 
 void CRzXSLImpl2w::Transform(const wstring& sourceId, const wstring& styleSheetId, const wstring& resultFile) {
-    Guarded(kTransformContext, [&] {
-        const xalan::XSLTInputSource sheet(ToXMLCh(styleSheetId), Memory());
-        FileToFile(sourceId, {&sheet, nullptr}, resultFile, kTransformContext);
+    Guard(kTransformContext, [&] {
+        const auto sheet = StyleSheetAt(styleSheetId, kTransformContext);
+        FileToFile(sourceId, {&sheet->Input(), nullptr}, resultFile, kTransformContext);
     });
 }
 
 void CRzXSLImpl2w::Transform(const wstring& sourceId, const wstring& resultFile) {
-    Guarded(kTransformContext, [&] { FileToFile(sourceId, {}, resultFile, kTransformContext); });
+    Guard(kTransformContext, [&] { FileToFile(sourceId, {}, resultFile, kTransformContext); });
 }
 
 void CRzXSLImpl2w::Transform(const CRzXMLNode2w& source, const CRzXMLDocument2w& styleSheet, std::ostream& result) {
-    Guarded(kTransformContext, [&] {
+    Guard(kTransformContext, [&] {
         xercesc::DOMDocument* const sheetDOM = PrepareInput(HandleAccess::DocumentImpl(styleSheet), kTransformContext);
-        const auto sheetTree = SourceTree::Build(sheetDOM, SourceTree::Options{}, Memory());
-        const xalan::XSLTInputSource sheet(&sheetTree->Document(), Memory());
-        NodeToStream(source, {&sheet, nullptr}, result, kTransformContext);
+        const auto sheet = ParsedStyleSheet::FromDOM(sheetDOM, settings_, kTransformContext);
+        NodeToStream(source, {&sheet->Input(), nullptr}, result, kTransformContext);
     });
 }
 
 void CRzXSLImpl2w::Transform(const CRzXMLNode2w& source, std::ostream& result) {
-    Guarded(kNodeContext, [&] { NodeToStream(source, {}, result, kNodeContext); });
+    Guard(kNodeContext, [&] { NodeToStream(source, {}, result, kNodeContext); });
 }
 
 // ---- the registry ------------------------------------------------------------------
@@ -471,14 +555,35 @@ const xalan::XalanCompiledStylesheet& CRzXSLImpl2w::Find(unsigned long handle, c
     return *(*Locate(handle, context))->sheet;
 }
 
-void CRzXSLImpl2w::Register(const xalan::XSLTInputSource& input, unsigned long& handle, const char* context) {
+template <class Parse>
+void CRzXSLImpl2w::Register(Parse&& parse, unsigned long& handle, const char* context) {
     RefuseWithoutEngineReplacements(context, kErrorStyleSheet);
+    gate_->Begin(settings_);
     auto entry = std::make_shared<CompiledStyleSheet>();
+    // A text that is no XML fails as one that does not compile; what the
+    // library refuses says why.
+    bool plainParseError = false;
+    try {
+        entry->parsed = parse(&plainParseError);
+    } catch (const CRzXMLException2w& e) {
+        if (plainParseError) Raise(context, kErrorStyleSheet, "Error compiling style sheet");
+        CRzXMLImplUtils2w::ThrowXMLException(Ascii(context), kErrorStyleSheet,
+                                             Ascii("Error compiling style sheet: ") + e.GetErrorMessage());
+    }
     entry->compiler = std::make_unique<xalan::XalanTransformer>(Memory());
     entry->compiler->setWarningStream(&entry->warnings);
+    entry->compiler->setEntityResolver(gate_.get());
+    entry->compiler->setXMLEntityResolver(gate_.get());
     const xalan::XalanCompiledStylesheet* sheet = nullptr;
     // What counts is whether a stylesheet came back, not the status.
-    entry->compiler->compileStylesheet(input, sheet);
+    entry->compiler->compileStylesheet(entry->parsed->Input(), sheet);
+    entry->compiler->setEntityResolver(nullptr);
+    entry->compiler->setXMLEntityResolver(nullptr);
+    if (!gate_->Refusal().empty()) {
+        if (sheet) entry->compiler->destroyStylesheet(sheet);
+        CRzXMLImplUtils2w::ThrowXMLException(Ascii(context), kErrorStyleSheet,
+                                             Ascii("Error compiling style sheet: ") + gate_->Refusal());
+    }
     if (!sheet) Raise(context, kErrorStyleSheet, "Error compiling style sheet");
     entry->sheet = sheet;
     registry_.push_back(std::move(entry));
@@ -486,9 +591,12 @@ void CRzXSLImpl2w::Register(const xalan::XSLTInputSource& input, unsigned long& 
 }
 
 void CRzXSLImpl2w::RegisterText(const wstring& text, unsigned long& handle) {
-    std::istringstream bytes(gXMLImplUtils.TransCodeToUTF8(text));
-    const xalan::XSLTInputSource input(&bytes, Memory());
-    Register(input, handle, kRegisterContext);
+    Register(
+        [&](bool* plainParseError) {
+            return ParseStyleSheet(gXMLImplUtils.TransCodeToUTF8(text), true, wstring(), *gate_, kRegisterContext,
+                                   plainParseError);
+        },
+        handle, kRegisterContext);
 }
 
 void CRzXSLImpl2w::RegisterCompiledStyleSheet(const CRzXMLData2w& styleSheet, unsigned long& handle) {
@@ -503,13 +611,16 @@ void CRzXSLImpl2w::RegisterCompiledStyleSheet(const CRzXMLDocument2w& styleSheet
 
 void CRzXSLImpl2w::RegisterCompiledStyleSheet(const std::istream& styleSheet, unsigned long& handle) {
     // Reading consumes the stream; the caller hands it over for that.
-    const xalan::XSLTInputSource input(&const_cast<std::istream&>(styleSheet), Memory());
-    Register(input, handle, kRegisterStreamContext);
+    Register(
+        [&](bool* plainParseError) {
+            return StyleSheetFrom(const_cast<std::istream&>(styleSheet), kRegisterStreamContext, plainParseError);
+        },
+        handle, kRegisterStreamContext);
 }
 
 void CRzXSLImpl2w::RegisterCompiledStyleSheet(const wstring& styleSheetId, unsigned long& handle) {
-    const xalan::XSLTInputSource input(ToXMLCh(styleSheetId), Memory());
-    Register(input, handle, kRegisterIdContext);
+    Register([&](bool* plainParseError) { return StyleSheetAt(styleSheetId, kRegisterIdContext, plainParseError); },
+             handle, kRegisterIdContext);
 }
 
 void CRzXSLImpl2w::UnregisterCompiledStyleSheet(unsigned long handle) {
@@ -522,32 +633,32 @@ void CRzXSLImpl2w::UnregisterCompiledStyleSheet(unsigned long handle) {
 
 void CRzXSLImpl2w::Transform(const wstring& sourceId, const wstring& resultFile, unsigned long handle) {
     const xalan::XalanCompiledStylesheet& compiled = Find(handle, kHelperLookupContext);
-    Guarded(kHelperContext, [&] { FileToFile(sourceId, {nullptr, &compiled}, resultFile, kHelperContext); });
+    Guard(kHelperContext, [&] { FileToFile(sourceId, {nullptr, &compiled}, resultFile, kHelperContext); });
 }
 
 void CRzXSLImpl2w::Transform(const CRzXMLData2w& source, CRzXMLData2w& result, unsigned long handle) {
     const xalan::XalanCompiledStylesheet& compiled = Find(handle, kTransformContext);
-    Guarded(kTransformContext, [&] {
+    Guard(kTransformContext, [&] {
         StoreToStore(const_cast<CRzXMLData2w&>(source), nullptr, &compiled, result, kTransformContext);
     });
 }
 
 void CRzXSLImpl2w::Transform(CRzXMLDocument2w& source, CRzXMLDocument2w& result, unsigned long handle) {
     const xalan::XalanCompiledStylesheet& compiled = Find(handle, kTransformContext);
-    Guarded(kTransformContext, [&] { DocumentToDocument(source, nullptr, &compiled, result, kTransformContext); });
+    Guard(kTransformContext, [&] { DocumentToDocument(source, nullptr, &compiled, result, kTransformContext); });
 }
 
 void CRzXSLImpl2w::Transform(const std::istream& source, std::ostream& result, unsigned long handle) {
     const xalan::XalanCompiledStylesheet& compiled = Find(handle, kHelperLookupContext);
     // Reading consumes the stream; the caller hands it over for that.
-    Guarded(kHelperContext, [&] {
+    Guard(kHelperContext, [&] {
         StreamToStream(const_cast<std::istream&>(source), {nullptr, &compiled}, result, kHelperContext);
     });
 }
 
 void CRzXSLImpl2w::Transform(const CRzXMLNode2w& source, std::ostream& result, unsigned long handle) {
     const xalan::XalanCompiledStylesheet& compiled = Find(handle, kTransformContext);
-    Guarded(kTransformContext, [&] { NodeToStream(source, {nullptr, &compiled}, result, kTransformContext); });
+    Guard(kTransformContext, [&] { NodeToStream(source, {nullptr, &compiled}, result, kTransformContext); });
 }
 
 }  // namespace rzi

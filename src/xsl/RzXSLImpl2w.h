@@ -18,6 +18,7 @@
 #include "rzi/RzXMLData2.h"
 #include "rzi/RzXMLDocument2.h"
 #include "rzi/RzXMLNode2.h"
+#include "xsl/RzXSLGate.h"
 
 namespace XALAN_CPP_NAMESPACE {
 class XalanTransformer;
@@ -29,6 +30,7 @@ class TraceListener;
 
 namespace rzxml_private {
 class XSLSource;
+class RunGuard;
 struct CompiledStyleSheet;
 }  // namespace rzxml_private
 
@@ -63,6 +65,14 @@ public:
 
     void SetStyleSheetParam(const wstring& name, const wstring& value);
 
+    // The settings of CRzXSL2w (see there).
+    void SetAllowNetwork(long on) { settings_.allowNetwork = on != 0; }
+    long GetAllowNetwork() const { return settings_.allowNetwork ? 1 : 0; }
+    void SetUntrustedStyleSheet(long on) { settings_.untrusted = on != 0; }
+    long GetUntrustedStyleSheet() const { return settings_.untrusted ? 1 : 0; }
+    void SetTimeLimit(unsigned long milliseconds) { settings_.timeLimitMs = milliseconds; }
+    unsigned long GetTimeLimit() const { return settings_.timeLimitMs; }
+
     // The processors' one-time start-up; every constructor runs it.
     static void InitializeXSL();
 
@@ -82,10 +92,23 @@ private:
     };
 
     void MakeTransformer();
+    // Begins an operation under this transformer's settings and runs f with
+    // the transformations' error translation.
+    template <class F>
+    void Guard(const char* context, F&& f);
+    // A stylesheet read from a stream or at a system identifier, parsed and
+    // checked by the library (see xsl/RzXSLGate.h).
+    std::unique_ptr<rzxml_private::ParsedStyleSheet> StyleSheetFrom(std::istream& bytes, const char* context,
+                                                                     bool* plainParseError = nullptr);
+    std::unique_ptr<rzxml_private::ParsedStyleSheet> StyleSheetAt(const wstring& location, const char* context,
+                                                                  bool* plainParseError = nullptr);
     // The registry entry of handle; raises code 4 with context when there is none.
     Registry::const_iterator Locate(unsigned long handle, const char* context) const;
     const xalanc::XalanCompiledStylesheet& Find(unsigned long handle, const char* context) const;
-    void Register(const xalanc::XSLTInputSource& input, unsigned long& handle, const char* context);
+    // Registers the stylesheet that parse makes (parse raises the library's
+    // refusals, which become code 4 with their reason).
+    template <class Parse>
+    void Register(Parse&& parse, unsigned long& handle, const char* context);
     void RegisterText(const wstring& text, unsigned long& handle);
 
     // The transformations' common core: runs the processor on source with
@@ -109,7 +132,9 @@ private:
     void NodeToStream(const CRzXMLNode2w& node, const StyleSheetChoice& sheet, std::ostream& result,
                       const char* context);
 
-    std::unique_ptr<xalanc::TraceListener> recursionGuard_;  // before the transformer that uses it
+    rzxml_private::XSLSettings settings_;
+    std::unique_ptr<rzxml_private::XSLResourceGate> gate_;  // before the transformers that use it
+    std::unique_ptr<rzxml_private::RunGuard> runGuard_;     // before the transformer that uses it
     std::unique_ptr<xalanc::XalanTransformer> transformer_;
     Registry registry_;
     std::vector<std::pair<wstring, wstring>> params_;

@@ -10,6 +10,7 @@
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax2/Attributes.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 #include <xercesc/sax2/XMLReaderFactory.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
@@ -143,8 +144,11 @@ std::unique_ptr<XSLSource> XSLSource::FromDOM(const xercesc::DOMNode* root) {
         new XSLSource(std::move(tree), nullptr, xalan::XalanDOMString(TreeMemory()), units));
 }
 
+rzi::wstring XSLSource::BaseURI() const { return FromXMLCh(parsed_->getURI().c_str()); }
+
 std::unique_ptr<XSLSource> XSLSource::Parse(const xercesc::InputSource& input, bool fromText,
-                                            const xalan::XalanDOMString& uri, const char* context) {
+                                            const xalan::XalanDOMString& uri, xercesc::XMLEntityResolver* resolver,
+                                            const char* context) {
     std::unique_ptr<xalan::XalanSourceTreeDocument, DocumentDeleter> document(
         xalan::XalanSourceTreeDocument::create(TreeMemory(), false));
     LimitedContentHandler handler(document.get());
@@ -164,6 +168,9 @@ std::unique_ptr<XSLSource> XSLSource::Parse(const xercesc::InputSource& input, b
         reader->setLexicalHandler(&handler);
         reader->setDTDHandler(&handler);
         reader->setErrorHandler(&errors);
+        // The factory makes the engine's one reader class, the one that takes
+        // an XMLEntityResolver.
+        if (resolver && !fromText) static_cast<xercesc::SAX2XMLReaderImpl&>(*reader).setXMLEntityResolver(resolver);
         ParseMemoryBudget budget(limit);
         try {
             reader->parse(input);

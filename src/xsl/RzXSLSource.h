@@ -13,8 +13,10 @@
 #include <xalanc/XalanTransformer/XalanSourceTreeWrapperParsedSource.hpp>
 #include <xercesc/dom/DOMNode.hpp>
 #include <xercesc/sax/InputSource.hpp>
+#include <xercesc/util/XMLEntityResolver.hpp>
 
 #include "dom/RzSourceTree.h"
+#include "rzi/RzXMLExport.h"
 
 namespace rzxml_private {
 
@@ -31,9 +33,11 @@ public:
     // are bounded as in the library's parser and the parser runs on a memory
     // budget. A parse error raises CRzXMLException2w(context, 1010, the
     // processor's form of the parse message); uri becomes the document's
-    // base for relative references.
+    // base for relative references. The DTDs and entities a file names are
+    // read through resolver (when given), which may refuse them.
     static std::unique_ptr<XSLSource> Parse(const xercesc::InputSource& input, bool fromText,
-                                            const xalanc::XalanDOMString& uri, const char* context);
+                                            const xalanc::XalanDOMString& uri,
+                                            xercesc::XMLEntityResolver* resolver, const char* context);
 
     ~XSLSource();
     XSLSource(const XSLSource&) = delete;
@@ -44,6 +48,8 @@ public:
     // Characters of text and attribute values: sizes the transformation's
     // memory budget.
     std::size_t TextUnits() const { return textUnits_; }
+    // The document's location (empty for trees and streams).
+    rzi::wstring BaseURI() const;
 
 private:
     XSLSource(std::unique_ptr<SourceTree> tree, xalanc::XalanSourceTreeDocument* parsedDocument,
