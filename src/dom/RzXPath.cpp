@@ -207,9 +207,19 @@ struct MirrorCheck {
     // text nodes) or names them differently (DOM level 1 nodes without local
     // name).
     bool mirrors = true;
+    // Whether the DOM holds entity references. The wrapper shows each as a
+    // node of its own, which child steps do not look into and string values
+    // leave out; the tree puts their contents in their place, as the XPath
+    // data model (and a transformation of the document) has it. A DOM with
+    // entity references is therefore evaluated over the tree even where the
+    // tree does not mirror it otherwise.
+    bool entityReferences = false;
     // The memory the DOM's nodes and texts take at least (the engine's node
-    // sizes, two bytes a character), when it mirrors.
+    // sizes, two bytes a character).
     std::size_t domBytes = 0;
+
+    // Whether selections evaluate over the processor's tree.
+    bool UsesTree() const { return mirrors || entityReferences; }
 };
 
 // The engine's node sizes (Xerces-C 3.2, 64 bits): an element, an attribute
@@ -218,30 +228,37 @@ constexpr std::size_t kDOMElementBytes = 176, kDOMAttributeBytes = 216, kDOMOthe
 
 std::size_t TextBytes(const XMLCh* text) { return text ? xercesc::XMLString::stringLen(text) * sizeof(XMLCh) : 0; }
 
+// Walks the whole document, the contents of entity references included.
 MirrorCheck CheckMirror(const xercesc::DOMDocument* doc) {
     MirrorCheck check;
     const xercesc::DOMNode* root = doc;
     for (const xercesc::DOMNode* node = root->getFirstChild(); node;) {
         switch (node->getNodeType()) {
         case xercesc::DOMNode::ENTITY_REFERENCE_NODE:
+            check.entityReferences = true;
+            check.mirrors = false;
+            check.domBytes += kDOMOtherNodeBytes;
+            break;
         case xercesc::DOMNode::CDATA_SECTION_NODE:
-            return {false, 0};
+            check.mirrors = false;
+            check.domBytes += kDOMOtherNodeBytes + TextBytes(node->getNodeValue());
+            break;
         case xercesc::DOMNode::TEXT_NODE: {
             const XMLCh* value = node->getNodeValue();
             const xercesc::DOMNode* previous = node->getPreviousSibling();
             if (!value || !*value || (previous && previous->getNodeType() == xercesc::DOMNode::TEXT_NODE)) {
-                return {false, 0};
+                check.mirrors = false;
             }
             check.domBytes += kDOMOtherNodeBytes + TextBytes(value);
             break;
         }
         case xercesc::DOMNode::ELEMENT_NODE: {
-            if (!node->getLocalName()) return {false, 0};
+            if (!node->getLocalName()) check.mirrors = false;
             const xercesc::DOMNamedNodeMap* attributes = node->getAttributes();
             const XMLSize_t count = attributes ? attributes->getLength() : 0;
             for (XMLSize_t i = 0; i < count; ++i) {
                 const xercesc::DOMNode* attribute = attributes->item(i);
-                if (!attribute->getLocalName()) return {false, 0};
+                if (!attribute->getLocalName()) check.mirrors = false;
                 check.domBytes += kDOMAttributeBytes + TextBytes(attribute->getNodeValue());
             }
             check.domBytes += kDOMElementBytes;
@@ -320,9 +337,11 @@ public:
     static KeptSelection* Find(const xercesc::DOMDocument* doc);
 
     // Evaluates expression from context (a node in the document's tree)
-    // over the processor's tree; false (nothing appended) when that tree
-    // cannot give the wrapper's answer: see MirrorCheck, and results without
-    // a DOM node of their own (namespace nodes).
+    // over the processor's tree; false (nothing appended) when the wrapper
+    // answers instead: see MirrorCheck; a context without a node of its own
+    // in the tree (an entity reference, a text node after the first of a
+    // merged run); results without a DOM node of their own (namespace
+    // nodes).
     bool Select(const xercesc::DOMNode* context, const rzi::wstring& expression, std::vector<xercesc::DOMNode*>& out);
 
     // Forgets everything built from the document as it was.
@@ -423,7 +442,7 @@ bool KeptSelection::Select(const xercesc::DOMNode* context, const rzi::wstring& 
         check_ = CheckMirror(doc_);
         checked_ = true;
     }
-    if (!check_.mirrors) return false;
+    if (!check_.UsesTree()) return false;
     if (!tree_) {
         SourceTree::Options options;
         options.mapNodes = true;

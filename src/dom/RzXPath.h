@@ -31,7 +31,8 @@ void SelectWithXalan(const xercesc::DOMNode* context, const rzi::wstring& expres
 // SelectWithXalan over the processor's wrapper of the DOM only. (The
 // selection itself evaluates over the processor's own tree built from the
 // DOM whenever that tree holds the DOM's nodes one for one, and this is its
-// reference.)
+// reference; and over that tree for a DOM with entity references, whose
+// contents the wrapper leaves out of child steps and string values.)
 void SelectWithXalanOverWrapper(const xercesc::DOMNode* context, const rzi::wstring& expression,
                                 std::vector<xercesc::DOMNode*>& out);
 

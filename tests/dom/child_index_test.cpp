@@ -67,11 +67,14 @@ class ChildIndexTest : public DomTest {
 protected:
     void SetUp() override { doc.LoadXML(W(ListDocument())); }
 
-    // Every id looked up, all nodes and the first one, against the processor.
-    void ExpectLookupsAsTheProcessor(const std::string& when) {
+    using Reference = std::vector<xercesc::DOMNode*> (*)(const CRzXMLNode2w&, const wstring&);
+
+    // Every id looked up, all nodes and the first one, against the processor
+    // evaluating afresh (over its wrapper of the DOM unless told otherwise).
+    void ExpectLookupsAsTheProcessor(const std::string& when, Reference reference = SelectAfresh) {
         for (const std::string& id : kIds) {
             const std::string expression = "/r/c[@id='" + id + "']";
-            const std::vector<std::string> fresh = Describe(SelectAfresh(doc, W(expression)));
+            const std::vector<std::string> fresh = Describe(reference(doc, W(expression)));
             EXPECT_EQ(Describe(DOMNodes(doc.SelectNodes(W(expression)))), fresh) << when << ": " << expression;
             const CRzXMLNode2w first = doc.SelectSingleNode(W(expression));
             if (fresh.empty()) {
@@ -192,7 +195,16 @@ TEST_F(ChildIndexTest, EntityReferencesAmongTheChildrenLeaveLookupsToTheProcesso
                          u"<!ENTITY e \"<c id='v1'/>\">]><r>";
     for (int i = 0; i < kChildren; ++i) text += u"<c id='v" + std::u16string(1, u'0' + i % 10) + u"'/>&e;";
     doc.LoadXML(W(text + u"</r>"));
-    for (int i = 0; i < 3; ++i) ExpectLookupsAsTheProcessor("with entity references");
+    // The processor answers for the XPath data model, which has the elements
+    // inside the references among r's children; its wrapper of the DOM does
+    // not, so the reference is its own tree, built afresh.
+    const Reference overNewTree = [](const CRzXMLNode2w& context, const wstring& expression) {
+        rzxml_private::DropKeptSelection(HandleAccess::Node(context));
+        std::vector<xercesc::DOMNode*> out;
+        rzxml_private::SelectWithXalan(HandleAccess::Node(context), expression, out);
+        return out;
+    };
+    for (int i = 0; i < 3; ++i) ExpectLookupsAsTheProcessor("with entity references", overNewTree);
 }
 
 // A store filled record by record through creation paths: every record is

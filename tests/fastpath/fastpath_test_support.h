@@ -55,8 +55,18 @@ DocumentPtr MakeRandomDocument(Rng& rng, DocumentKind kind);
 // XML text of a random document (what MakeRandomDocument parses).
 std::string RandomDocumentText(Rng& rng);
 
+// XML text of a random document like RandomDocumentText's, whose DTD
+// declares general entities that its content and attribute values refer
+// to: replacement texts of text, of elements with attributes and mixed
+// content, of further references, of a comment and a processing
+// instruction, and of nothing. It has no CDATA sections.
+std::string RandomEntityDocumentText(Rng& rng);
+
 // Parses UTF-8 XML text; null when the text is not well-formed.
-DocumentPtr ParseDocument(const std::string& text, bool namespaces);
+// entityReferenceNodes: entity references stay nodes with their contents
+// below them, as documents load; else the parser puts their contents in
+// their place (joining adjacent text).
+DocumentPtr ParseDocument(const std::string& text, bool namespaces, bool entityReferenceNodes = true);
 
 // A random path of the grammar the fast path accepts, over the names the
 // documents use (some prefixes left undeclared).
@@ -67,6 +77,11 @@ std::string RandomSimplePath(Rng& rng);
 // below the document for absolute paths), so that most such paths select
 // something.
 std::string GuidedPath(Rng& rng, const xercesc::DOMNode* context, xercesc::DOMDocument* doc);
+
+// A general XPath expression: location paths over all axes and node tests,
+// with predicates (positions, functions, string values), unions, filtered
+// groups, id() and functions of paths.
+std::string RandomGeneralExpression(Rng& rng);
 
 // A path just outside that grammar: a simple path altered by one random
 // edit (white space, unusual numbers, other axes, functions, operators,

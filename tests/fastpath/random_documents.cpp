@@ -49,12 +49,27 @@ struct Scope {
     bool defaultNs = false;
 };
 
+// The general entities of documents with entity references: text, an
+// element with an attribute, mixed content, nested references (down to an
+// element inside an element), nothing, a comment with a processing
+// instruction. Their elements are unprefixed, so that they parse wherever
+// they are referenced.
+const char* const kEntityDeclarations =
+    "<!ENTITY t1 'v'><!ENTITY t2 '1'><!ENTITY t3 'a b'><!ENTITY el '<a id=\"1\">v</a>'>"
+    "<!ENTITY mx 'v<b k=\"v\">1</b>2'><!ENTITY nr '&t1;<c>&t2;</c>&t3;'><!ENTITY dp '<d>&mx;&t1;</d>'>"
+    "<!ENTITY em ''><!ENTITY cp '<!--x--><?pi y?>'>";
+const char* const kContentEntities[] = {"t1", "t2", "t3", "el", "mx", "nr", "dp", "em", "cp"};
+const char* const kTextEntities[] = {"t1", "t2", "t3", "em"};  // also in attribute values
+
 class TextWriter {
 public:
-    explicit TextWriter(Rng& rng) : rng_(rng) {}
+    // entities: the document declares kEntityDeclarations and refers to
+    // them; it then has no CDATA sections.
+    TextWriter(Rng& rng, bool entities) : rng_(rng), entities_(entities) {}
 
     std::string Document() {
         std::string out;
+        if (entities_) out += std::string("<!DOCTYPE r [") + kEntityDeclarations + "]>";
         if (Chance(rng_, 20)) out += "<?pi before?>";
         if (Chance(rng_, 20)) out += "<!--before-->";
         Element(0, Scope{}, out, true);
@@ -99,8 +114,9 @@ private:
             ValueElement(scope, out);
         } else if (r < 80) {
             out += Escape(OneOf(rng_, kValues));
+            if (entities_ && Chance(rng_, 30)) out += Reference(kTextEntities);
         } else if (r < 87) {
-            out += "<![CDATA[" + std::string(OneOf(rng_, kValues)) + "]]>";
+            out += entities_ ? Reference(kContentEntities) : "<![CDATA[" + std::string(OneOf(rng_, kValues)) + "]]>";
         } else if (r < 94) {
             out += "<!--" + std::string(OneOf(rng_, kValues)) + "-->";
         } else {
@@ -118,10 +134,11 @@ private:
         const unsigned shape = Pick(rng_, 10);
         if (shape < 5) {
             out += Escape(OneOf(rng_, kValues));
+            if (entities_ && Chance(rng_, 50)) out += Reference(kTextEntities);
         } else if (shape < 8) {
-            out += "v<i>1</i>";
+            out += entities_ && Chance(rng_, 50) ? Reference(kContentEntities) + "<i>1</i>" : "v<i>1</i>";
         } else {
-            out += "v<!--x--><![CDATA[1]]><?pi x?>";
+            out += entities_ ? "v<!--x-->&t2;<?pi x?>" : "v<!--x--><![CDATA[1]]><?pi x?>";
         }
         out += "</" + name + ">";
     }
@@ -147,11 +164,19 @@ private:
         std::shuffle(names.begin(), names.end(), rng_);
         const unsigned count = Pick(rng_, 4);
         for (unsigned i = 0; i < count && i < names.size(); ++i) {
-            attrs += " " + names[i] + "=\"" + Escape(OneOf(rng_, kValues)) + "\"";
+            std::string value = Escape(OneOf(rng_, kValues));
+            if (entities_ && Chance(rng_, 30)) value += Reference(kTextEntities);
+            attrs += " " + names[i] + "=\"" + value + "\"";
         }
     }
 
+    template <std::size_t N>
+    std::string Reference(const char* const (&names)[N]) {
+        return "&" + std::string(OneOf(rng_, names)) + ";";
+    }
+
     Rng& rng_;
+    const bool entities_;
 };
 
 // ---- DOM API documents -----------------------------------------------------
@@ -473,7 +498,53 @@ std::string GuidedStep(Rng& rng, const DOMDocument* doc, const DOMNode* node) {
     return step;
 }
 
+// The pieces of general expressions.
+const char* const kGeneralNames[] = {"a", "b", "c", "order", "customer", "p:a", "p:b", "q:c", "*", "x-y", "zz"};
+const char* const kGeneralAxes[] = {"child",     "descendant", "descendant-or-self", "parent",  "ancestor",
+                                    "ancestor-or-self", "following-sibling", "preceding-sibling", "following",
+                                    "preceding", "self",       "attribute",          "namespace"};
+const char* const kGeneralNodeTests[] = {"node()", "text()", "comment()", "processing-instruction()", "*"};
+const char* const kGeneralPredicates[] = {"[1]",           "[last()]",        "[2]",          "[@id]",
+                                          "[count(*) > 1]", "[not(*)]",        "[text()]",     "[. = 'v']",
+                                          "[@k = 'v']",    "[local-name() = 'a']", "[namespace-uri() = 'urn:p']",
+                                          "[string-length(.) > 2]", "[position() mod 2 = 0]", "[lang('a')]",
+                                          "[starts-with(name(), 'p:')]", "[number(@id) > 1]", "[*][1]",
+                                          "[. = 'v1']", "[text() = 'v']", "[contains(., 'a b')]",
+                                          "[count(node()) > 1]", "[count(text()) = 1]"};
+
+std::string GeneralStep(Rng& rng) {
+    std::string step;
+    const unsigned r = Pick(rng, 100);
+    if (r < 35) {
+        step = OneOf(rng, kGeneralNames);
+    } else if (r < 75) {
+        const std::string axis = OneOf(rng, kGeneralAxes);
+        step = axis + "::" + (Chance(rng, 50) ? OneOf(rng, kGeneralNames) : OneOf(rng, kGeneralNodeTests));
+    } else if (r < 85) {
+        step = OneOf(rng, kGeneralNodeTests);
+    } else if (r < 92) {
+        step = "@" + std::string(Chance(rng, 50) ? "*" : "id");
+    } else {
+        step = Chance(rng, 50) ? ".." : ".";
+    }
+    if (Chance(rng, 40)) step += OneOf(rng, kGeneralPredicates);
+    return step;
+}
+
 }  // namespace
+
+std::string RandomGeneralExpression(Rng& rng) {
+    std::string path = Chance(rng, 30) ? "/" : Chance(rng, 50) ? "//" : "";
+    const unsigned steps = 1 + Pick(rng, 3);
+    for (unsigned i = 0; i < steps; ++i) path += (i ? (Chance(rng, 20) ? "//" : "/") : "") + GeneralStep(rng);
+    switch (Pick(rng, 8)) {
+    case 0: return path + " | " + RandomGeneralExpression(rng);
+    case 1: return "(" + path + ")" + OneOf(rng, kGeneralPredicates);
+    case 2: return "id('" + std::string(Chance(rng, 50) ? "v" : "1") + "')";
+    case 3: return Chance(rng, 50) ? "count(" + path + ")" : "string(" + path + ")";
+    default: return path;
+    }
+}
 
 std::string GuidedPath(Rng& rng, const DOMNode* context, DOMDocument* doc) {
     const auto contextType = context->getNodeType();
@@ -526,12 +597,14 @@ void DocumentDeleter::operator()(DOMDocument* doc) const {
     if (doc) doc->release();
 }
 
-std::string RandomDocumentText(Rng& rng) { return TextWriter(rng).Document(); }
+std::string RandomDocumentText(Rng& rng) { return TextWriter(rng, false).Document(); }
 
-DocumentPtr ParseDocument(const std::string& text, bool namespaces) {
+std::string RandomEntityDocumentText(Rng& rng) { return TextWriter(rng, true).Document(); }
+
+DocumentPtr ParseDocument(const std::string& text, bool namespaces, bool entityReferenceNodes) {
     XercesDOMParser parser;
     parser.setDoNamespaces(namespaces);
-    parser.setCreateEntityReferenceNodes(true);
+    parser.setCreateEntityReferenceNodes(entityReferenceNodes);
     HandlerBase errors;
     parser.setErrorHandler(&errors);
     MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), text.size(), "random");

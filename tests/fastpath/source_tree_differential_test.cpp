@@ -5,7 +5,7 @@
 // node tests, namespaces, and the simple and edge paths of the direct
 // evaluator's tests. Half of the documents have their CDATA sections turned
 // into text and are normalised, so that the tree route is taken for them
-// (it steps aside for CDATA, entity references and adjacent text).
+// (it steps aside for CDATA and adjacent text).
 //
 // Longer runs by hand: RZXML2_TREE_DIFF_COUNT=<documents> and
 // RZXML2_TREE_DIFF_SEED=<seed> in the environment, or --tree-diff-count=<n>
@@ -30,49 +30,6 @@ constexpr unsigned long kDefaultDocuments = 300;
 constexpr unsigned long kDefaultSeed = 20261218;
 constexpr unsigned kExpressionsPerDocument = 30;
 constexpr std::size_t kMaxReportedFailures = 10;
-
-const char* const kNames[] = {"a", "b", "c", "order", "customer", "p:a", "p:b", "q:c", "*", "x-y", "zz"};
-const char* const kAxes[] = {"child",     "descendant", "descendant-or-self", "parent",  "ancestor",
-                             "ancestor-or-self", "following-sibling", "preceding-sibling", "following",
-                             "preceding", "self",       "attribute",          "namespace"};
-const char* const kNodeTests[] = {"node()", "text()", "comment()", "processing-instruction()", "*"};
-const char* const kPredicates[] = {"[1]",           "[last()]",        "[2]",          "[@id]",
-                                   "[count(*) > 1]", "[not(*)]",        "[text()]",     "[. = 'v']",
-                                   "[@k = 'v']",    "[local-name() = 'a']", "[namespace-uri() = 'urn:p']",
-                                   "[string-length(.) > 2]", "[position() mod 2 = 0]", "[lang('a')]",
-                                   "[starts-with(name(), 'p:')]", "[number(@id) > 1]", "[*][1]"};
-
-std::string Step(Rng& rng) {
-    std::string step;
-    const unsigned r = Pick(rng, 100);
-    if (r < 35) {
-        step = OneOf(rng, kNames);
-    } else if (r < 75) {
-        const std::string axis = OneOf(rng, kAxes);
-        step = axis + "::" + (Chance(rng, 50) ? OneOf(rng, kNames) : OneOf(rng, kNodeTests));
-    } else if (r < 85) {
-        step = OneOf(rng, kNodeTests);
-    } else if (r < 92) {
-        step = "@" + std::string(Chance(rng, 50) ? "*" : "id");
-    } else {
-        step = Chance(rng, 50) ? ".." : ".";
-    }
-    if (Chance(rng, 40)) step += OneOf(rng, kPredicates);
-    return step;
-}
-
-std::string GeneralExpression(Rng& rng) {
-    std::string path = Chance(rng, 30) ? "/" : Chance(rng, 50) ? "//" : "";
-    const unsigned steps = 1 + Pick(rng, 3);
-    for (unsigned i = 0; i < steps; ++i) path += (i ? (Chance(rng, 20) ? "//" : "/") : "") + Step(rng);
-    switch (Pick(rng, 8)) {
-    case 0: return path + " | " + GeneralExpression(rng);
-    case 1: return "(" + path + ")" + OneOf(rng, kPredicates);
-    case 2: return "id('" + std::string(Chance(rng, 50) ? "v" : "1") + "')";
-    case 3: return Chance(rng, 50) ? "count(" + path + ")" : "string(" + path + ")";
-    default: return path;
-    }
-}
 
 // CDATA sections become text nodes; normalize() then joins adjacent text.
 void WithoutCDATA(xercesc::DOMDocument* doc) {
@@ -103,7 +60,7 @@ TEST(SourceTreeDifferential, SelectsWhatTheWrapperSelectsOnRandomDocuments) {
         for (unsigned i = 0; i < kExpressionsPerDocument; ++i) {
             const DOMNode* context = Chance(rng, 40) ? document.get() : nodes[Pick(rng, static_cast<unsigned>(nodes.size()))];
             const unsigned r = Pick(rng, 100);
-            const std::string text = r < 60 ? GeneralExpression(rng)
+            const std::string text = r < 60 ? RandomGeneralExpression(rng)
                                      : r < 80 ? RandomEdgePath(rng)
                                               : GuidedPath(rng, context, document.get());
             const rzi::wstring expression = Wide(text);
