@@ -28,6 +28,7 @@
 #include "frame/RzXMLCh.h"
 #include "frame/RzXMLErrHandlerw.h"
 #include "frame/RzXMLImplUtils2w.h"
+#include "xsl/RzXSLNesting.h"
 
 namespace rzxml_private {
 
@@ -303,6 +304,13 @@ xercesc::InputSource* XSLResourceGate::resolveEntity(const XMLCh* const, const X
 
 xercesc::InputSource* XSLResourceGate::resolveEntity(xercesc::XMLResourceIdentifier* resource) {
     const XMLCh* const systemId = resource->getSystemId();
+    // The processor keeps one of its two resolvers (the transformer installs
+    // the other one last): documents and stylesheets it loads itself come
+    // here too, as an identifier without a locator (the engine's own
+    // references carry the reader's), with the absolute URL it made.
+    const bool processorLoad = !resource->getLocator() &&
+                               resource->getResourceIdentifierType() == xercesc::XMLResourceIdentifier::ExternalEntity;
+    if (processorLoad) return resolveEntity(resource->getPublicId(), systemId);
     if (settings_.untrusted) {
         Refuse(Quoted("external entity or DTD '", systemId,
                       "' was refused: SetUntrustedStyleSheet(1) reads no external entity or DTD"));
@@ -328,6 +336,10 @@ void XSLResourceGate::Admit(const std::string& bytes, const XMLCh* systemId, boo
         Refuse(Quoted("the stylesheet '", systemId,
                       ("' nests elements deeper than " + std::to_string(kMaxStyleSheetDepth) + " levels").c_str()));
     }
+    if (styleSheet) {
+        const wstring deep = DeepExpressionInStyleSheet(parser.getDocument());
+        if (!deep.empty()) Refuse(deep + Quoted(" in '", systemId, "'"));
+    }
 }
 
 void XSLResourceGate::CheckLocation(const wstring& location, const char* context) {
@@ -350,6 +362,11 @@ void XSLResourceGate::CheckStyleSheetsNamedBy(const xalan::XalanDocument& source
             continue;
         }
         const wstring href = HrefOf(node->getNodeValue().c_str());
+        const wstring deep = DeepExpressionInFragmentStyleSheet(source, href);
+        if (!deep.empty()) {
+            refusal_ = deep;
+            RaiseRefusal(context);
+        }
         if (href.empty() || href[0] == u'#') continue;
         xalan::XalanDOMString url(Memory());
         try {
@@ -374,6 +391,8 @@ void CheckStyleSheetTree(const xercesc::DOMNode* root, const XSLSettings& settin
                   .c_str());
     }
     if (settings.untrusted) CheckUntrustedTree(root, context);
+    const wstring deep = DeepExpressionInStyleSheet(root);
+    if (!deep.empty()) rzi::CRzXMLImplUtils2w::ThrowXMLException(Ascii(context), kErrorInvalidNode, deep);
 }
 
 void CheckParameterExpression(const wstring& name, const wstring& value, const XSLSettings& settings,

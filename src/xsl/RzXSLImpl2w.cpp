@@ -31,6 +31,7 @@
 #include "dom/RzTreeChange.h"
 #include "dom/RzTreeCopy.h"
 #include "dom/RzXMLDomImpl.h"
+#include "dom/RzXPathNesting.h"
 #include "frame/RzErrorCodes.h"
 #include "frame/RzErrorGuard.h"
 #include "frame/RzParseMemory.h"
@@ -38,6 +39,7 @@
 #include "frame/RzXMLCh.h"
 #include "frame/RzXMLImplUtils2w.h"
 #include "xsl/RzXSLGate.h"
+#include "xsl/RzXSLNesting.h"
 #include "xsl/RzXSLSource.h"
 
 namespace xalan = xalanc;
@@ -80,6 +82,7 @@ constexpr const char* kInitContext = "CRzXSLImpl2w::InitializeXSL()";
 constexpr const char* kInitOtherContext = "CRzXSL2w::Initialize";
 constexpr const char* kCopyContext = "CRzXSLImpl2w::CRzXSLImpl2w(inCRzXSLImpl2w)";
 constexpr const char* kCopyOtherContext = "CRzXSL2w::CRzXSLImpl2w(inCRzXSLImpl2w)";
+constexpr const char* kParamContext = "CRzXSLImpl2w::SetStyleSheetParam()";
 
 constexpr const char* kUnknownHandle = "Can not find the style sheet for the input handle";
 
@@ -281,6 +284,7 @@ void CRzXSLImpl2w::InitializeXSL() {
                 xercesc::XMLPlatformUtils::Initialize();
             }
             xalan::XalanTransformer::initialize(Memory());
+            BoundEvaluatedExpressions();
             EngineReplacementsInEffect();
         } catch (const xalan::XSLException& e) {
             RaiseProcessorError(kInitContext, e.getMessage());
@@ -328,6 +332,8 @@ void CRzXSLImpl2w::MakeTransformer() {
 }
 
 void CRzXSLImpl2w::SetStyleSheetParam(const wstring& name, const wstring& value) {
+    // The value is compiled as an expression by every later transformation.
+    RefuseDeepXPath(value, kParamContext, kErrorInvalidNode);
     // Held as given for copies and for a transformer made anew; the
     // processor's own list replaces a value set before under that name.
     transformer_->setStylesheetParam(XalanText(name), ParamExpression(value));

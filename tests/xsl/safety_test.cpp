@@ -1,10 +1,14 @@
 // What keeps a transformation safe: sources parsed from streams and files
 // follow the library's parse limits, a runaway stylesheet stops with an
-// error, and the processor's warnings stay out of the standard error stream.
+// error, expressions nested too deeply for the processor's parser are
+// refused before it compiles them, and the processor's warnings stay out of
+// the standard error stream.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "xsl/xsl_test_support.h"
 
@@ -141,6 +145,273 @@ TEST(XSLSafetyTest, TreesDeeperThanTheParserBuildsAreRefused) {
     std::ostringstream out;
     EXPECT_TRUE(RaisesXML([&] { xsl.Transform(doc.GetDocumentElement(), sheet, out); }, 1010, kContext, message));
     EXPECT_TRUE(RaisesXML([&] { xsl.Transform(doc, out); }, 1010, "CRzXSLImpl2w::Transform(CRzXMLNode2w)", message));
+}
+
+}  // namespace
+
+namespace {
+
+// Nesting: the processor compiles every expression of a stylesheet (select,
+// match, test, attribute value templates...) with a parser that recurses
+// per bracket, and its stack ran out at about 10,000 nested predicates.
+// Every form of stylesheet is scanned first; an attribute nested deeper
+// than 256 levels is refused with the route's error.
+const char* const kTooDeep = "The XPath expression is nested deeper than 256 levels";
+
+std::string Repeat(const std::string& piece, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+// An expression (and a pattern) of that many nested predicates.
+std::string Nested(std::size_t levels) { return "a" + Repeat("[a", levels) + Repeat("]", levels); }
+
+const char* const kNotCompiled = "Error compiling style sheet: The XPath expression is nested deeper than 256 levels";
+
+// Stylesheets with one expression X in each place the processor compiles one.
+const struct {
+    const char* place;
+    const char* body;
+} kExpressionPlaces[] = {
+    {"select", "<xsl:template match='/'><o><xsl:value-of select='X'/></o></xsl:template>"},
+    {"match", "<xsl:template match='X'/><xsl:template match='/'><o/></xsl:template>"},
+    {"test", "<xsl:template match='/'><o><xsl:if test='X'>y</xsl:if></o></xsl:template>"},
+    {"literal attribute template", "<xsl:template match='/'><o v='{X}'/></xsl:template>"},
+    {"element name template", "<xsl:template match='/'><xsl:element name='o{X}'/></xsl:template>"},
+    {"sort select", "<xsl:template match='/'><o><xsl:for-each select='*'><xsl:sort select='X'/></xsl:for-each></o>"
+                    "</xsl:template>"},
+    {"key use", "<xsl:key name='k' match='a' use='X'/><xsl:template match='/'><o/></xsl:template>"},
+    {"top-level variable", "<xsl:variable name='v' select='X'/><xsl:template match='/'><o/></xsl:template>"},
+    {"number count", "<xsl:template match='/'><o><xsl:number count='X'/></o></xsl:template>"},
+};
+
+std::string SheetWith(const char* body, const std::string& expression) {
+    std::string text = body;
+    text.replace(text.find('X'), 1, expression);
+    return Sheet(text);
+}
+
+// One way of handing a stylesheet to the transformer, with the error a
+// stylesheet refused there raises.
+struct StyleSheetRoute {
+    const char* name;
+    std::function<void(CRzXSL2w&, const std::string& sheet, const rztest::ScratchDir&)> run;
+    unsigned long code;
+    const char* context;
+    const char* message;
+};
+
+const std::vector<StyleSheetRoute>& StyleSheetRoutes() {
+    static const std::vector<StyleSheetRoute> routes = {
+        {"streams", [](CRzXSL2w& xsl, const std::string& sheet, const rztest::ScratchDir&) {
+             StreamTransform(xsl, "<a/>", sheet);
+         }, 1010, kContext, kTooDeep},
+        {"documents", [](CRzXSL2w& xsl, const std::string& sheet, const rztest::ScratchDir&) {
+             CRzXMLDocument2w source = Document("<a/>"), sheetDoc = Document(sheet), result;
+             xsl.Transform(source, sheetDoc, result);
+         }, 1010, kContext, kTooDeep},
+        {"stores", [](CRzXSL2w& xsl, const std::string& sheet, const rztest::ScratchDir&) {
+             rzi::CRzXMLData2w source(W(u"<a/>")), sheetStore(W(sheet)), result;
+             xsl.Transform(source, sheetStore, result);
+         }, 1010, kContext, kTooDeep},
+        {"node", [](CRzXSL2w& xsl, const std::string& sheet, const rztest::ScratchDir&) {
+             CRzXMLDocument2w source = Document("<a/>"), sheetDoc = Document(sheet);
+             std::ostringstream out;
+             xsl.Transform(source.GetDocumentElement(), sheetDoc, out);
+         }, 1010, kContext, kTooDeep},
+        {"files", [](CRzXSL2w& xsl, const std::string& sheet, const rztest::ScratchDir& dir) {
+             rztest::WriteBytes(dir.Path("in.xml"), "<a/>");
+             rztest::WriteBytes(dir.Path("sheet.xsl"), sheet);
+             xsl.Transform(dir.WidePath("in.xml"), dir.WidePath("sheet.xsl"), dir.WidePath("out.xml"));
+         }, 1010, kContext, kTooDeep},
+        {"registered document", [](CRzXSL2w& xsl, const std::string& sheet, const rztest::ScratchDir&) {
+             unsigned long handle = 0;
+             xsl.RegisterCompiledStyleSheet(Document(sheet), handle);
+         }, 4, "CRzXSLImpl2w::RegisterCompiledStyleSheet()", kNotCompiled},
+        {"registered store", [](CRzXSL2w& xsl, const std::string& sheet, const rztest::ScratchDir&) {
+             unsigned long handle = 0;
+             xsl.RegisterCompiledStyleSheet(rzi::CRzXMLData2w(W(sheet)), handle);
+         }, 4, "CRzXSLImpl2w::RegisterCompiledStyleSheet()", kNotCompiled},
+        {"registered stream", [](CRzXSL2w& xsl, const std::string& sheet, const rztest::ScratchDir&) {
+             unsigned long handle = 0;
+             std::istringstream bytes(sheet);
+             xsl.RegisterCompiledStyleSheet(bytes, handle);
+         }, 4, "CRzXSLImpl::RegisterCompiledStyleSheet()", kNotCompiled},
+        {"registered file", [](CRzXSL2w& xsl, const std::string& sheet, const rztest::ScratchDir& dir) {
+             rztest::WriteBytes(dir.Path("sheet.xsl"), sheet);
+             unsigned long handle = 0;
+             xsl.RegisterCompiledStyleSheet(dir.WidePath("sheet.xsl"), handle);
+         }, 4, "CRzXSLImpl::RegisterCompiledStyleSheet", kNotCompiled},
+    };
+    return routes;
+}
+
+TEST(XSLNestingTest, EveryExpressionPlaceOfEveryStyleSheetFormIsBounded) {
+    const rztest::ScratchDir dir;
+    CRzXSL2w xsl;
+    for (const StyleSheetRoute& route : StyleSheetRoutes()) {
+        for (const auto& place : kExpressionPlaces) {
+            const std::string where = std::string(route.name) + ", " + place.place;
+            try {
+                route.run(xsl, SheetWith(place.body, Nested(256)), dir);
+            } catch (const rzi::CRzXMLException2w& e) {
+                ADD_FAILURE() << where << " at the bound: " << N(e.GetErrorMessage());
+            }
+            for (const std::size_t levels : {257, 12000}) {
+                EXPECT_TRUE(RaisesXML([&] { route.run(xsl, SheetWith(place.body, Nested(levels)), dir); }, route.code,
+                                      route.context, route.message, rztest::Match::kPrefix))
+                    << where << ", " << levels << " levels";
+            }
+        }
+    }
+    // The transformer is unharmed.
+    EXPECT_NE(StreamTransform(xsl, "<a><b/></a>", kCountSheet).find("<out n=\"1\">"), std::string::npos);
+}
+
+// Brackets inside string literals are no nesting, in expressions and in
+// attribute value templates. (The plain text of a literal result attribute
+// is measured as an expression too: the scan does not tell literal result
+// elements from extension elements, whose attributes are expressions.)
+TEST(XSLNestingTest, BracketsInStringLiteralsDoNotCount) {
+    const std::string deepText = Repeat("([", 3000);
+    const std::string sheet = Sheet("<xsl:template match='/'><o v=\"{concat('" + deepText +
+                                    "', '')}\"><xsl:value-of select=\"string-length('" + deepText +
+                                    "')\"/></o></xsl:template>");
+    CRzXSL2w xsl;
+    std::string out;
+    try {
+        out = StreamTransform(xsl, "<a/>", sheet);
+    } catch (const rzi::CRzXMLException2w& e) {
+        ADD_FAILURE() << N(e.GetErrorMessage());
+    }
+    EXPECT_NE(out.find(">6000</o>"), std::string::npos) << out.substr(0, 80);
+    const std::string plain = Sheet("<xsl:template match='/'><o t='" + deepText + "'/></xsl:template>");
+    EXPECT_TRUE(RaisesXML([&] { StreamTransform(xsl, "<a/>", plain); }, 1010, kContext,
+                          std::string(kTooDeep) + " (attribute t of element o)"));
+}
+
+// Stylesheets the processor reads itself: those included and imported, and
+// the one a source names in its stylesheet processing instruction (a file,
+// or an element of the source itself).
+TEST(XSLNestingTest, IncludedImportedAndNamedStyleSheetsAreBounded) {
+    const rztest::ScratchDir dir;
+    const std::string deep = Sheet("<xsl:template name='t'><xsl:value-of select='" + Nested(12000) + "'/></xsl:template>");
+    rztest::WriteBytes(dir.Path("deep.xsl"), deep);
+    rztest::WriteBytes(dir.Path("middle.xsl"), Sheet("<xsl:include href='deep.xsl'/>"));
+    rztest::WriteBytes(dir.Path("including.xsl"),
+                       Sheet("<xsl:include href='middle.xsl'/><xsl:template match='/'><o/></xsl:template>"));
+    rztest::WriteBytes(dir.Path("importing.xsl"),
+                       Sheet("<xsl:import href='deep.xsl'/><xsl:template match='/'><o/></xsl:template>"));
+    rztest::WriteBytes(dir.Path("in.xml"), "<a/>");
+    CRzXSL2w xsl;
+    for (const char* name : {"including.xsl", "importing.xsl"}) {
+        EXPECT_TRUE(RaisesXML([&] { xsl.Transform(dir.WidePath("in.xml"), dir.WidePath(name), dir.WidePath("out.xml")); },
+                              1010, kContext, kTooDeep, rztest::Match::kPrefix))
+            << name;
+        unsigned long handle = 0;
+        EXPECT_TRUE(RaisesXML([&] { xsl.RegisterCompiledStyleSheet(dir.WidePath(name), handle); }, 4,
+                              "CRzXSLImpl::RegisterCompiledStyleSheet", kNotCompiled, rztest::Match::kPrefix))
+            << name;
+        // From a stream or a document the reference resolves as the
+        // processor resolves it (here: an absolute one).
+        const std::string absolute = Sheet("<xsl:include href='file://" + dir.Path(name) + "'/>");
+        EXPECT_TRUE(RaisesXML([&] { StreamTransform(xsl, "<a/>", absolute); }, 1010, kContext, kTooDeep,
+                              rztest::Match::kPrefix))
+            << name;
+        CRzXMLDocument2w source = Document("<a/>"), sheetDoc = Document(absolute), result;
+        EXPECT_TRUE(RaisesXML([&] { xsl.Transform(source, sheetDoc, result); }, 1010, kContext, kTooDeep,
+                              rztest::Match::kPrefix))
+            << name;
+    }
+
+    const std::string pi = "<?xml-stylesheet type='text/xsl' href='HREF'?>";
+    const auto named = [&](const std::string& href, const std::string& body = "<a/>") {
+        std::string text = pi;
+        text.replace(text.find("HREF"), 4, href);
+        return text + body;
+    };
+    const std::string embedded =
+        "<r><xsl:stylesheet id='s' version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+        "<xsl:template match='/'><o><xsl:value-of select='" + Nested(12000) + "'/></o></xsl:template>"
+        "</xsl:stylesheet></r>";
+    const std::string sources[] = {
+        named("file://" + dir.Path("deep.xsl")),
+        named("file://" + dir.Path("including.xsl")),
+        named("#s", embedded),
+        named("#" + Repeat("(", 40000)),
+    };
+    for (const std::string& source : sources) {
+        std::istringstream in(source);
+        std::ostringstream out;
+        EXPECT_TRUE(RaisesXML([&] { xsl.Transform(in, out); }, 1010, kContext, kTooDeep, rztest::Match::kPrefix))
+            << source.substr(0, 60);
+        rztest::WriteBytes(dir.Path("named.xml"), source);
+        EXPECT_TRUE(RaisesXML([&] { xsl.Transform(dir.WidePath("named.xml"), dir.WidePath("out.xml")); }, 1010, kContext,
+                              kTooDeep, rztest::Match::kPrefix))
+            << source.substr(0, 60);
+        const CRzXMLDocument2w doc = Document(source);
+        EXPECT_TRUE(RaisesXML([&] { xsl.Transform(doc, out); }, 1010, "CRzXSLImpl2w::Transform(CRzXMLNode2w)", kTooDeep,
+                              rztest::Match::kPrefix))
+            << source.substr(0, 60);
+    }
+    // A named stylesheet at the bound transforms.
+    rztest::WriteBytes(dir.Path("bound.xsl"),
+                       Sheet("<xsl:template match='/'><o><xsl:value-of select='count(" + Nested(255) + ")'/></o>"
+                             "</xsl:template>"));
+    rztest::WriteBytes(dir.Path("named.xml"), named("bound.xsl"));
+    xsl.Transform(dir.WidePath("named.xml"), dir.WidePath("out.xml"));
+    EXPECT_NE(rztest::ReadBytes(dir.Path("out.xml")).find("<o>0</o>"), std::string::npos);
+}
+
+// A parameter's value is an expression: one nested too deeply is refused
+// when it is set, and the transformer keeps what it had.
+TEST(XSLNestingTest, ParameterValuesAreBounded) {
+    const auto grouped = [](std::size_t levels) { return Repeat("(", levels) + "'x'" + Repeat(")", levels); };
+    CRzXSL2w xsl;
+    xsl.SetStyleSheetParam(W(u"p"), W(grouped(256)));
+    EXPECT_NE(StreamTransform(xsl, "<a/>", kParamSheet).find("<p>x</p>"), std::string::npos);
+    for (const std::size_t levels : {257, 40000}) {
+        EXPECT_TRUE(RaisesXML([&] { xsl.SetStyleSheetParam(W(u"p"), W(grouped(levels))); }, 1010,
+                              "CRzXSLImpl2w::SetStyleSheetParam()", kTooDeep))
+            << levels;
+    }
+    EXPECT_NE(StreamTransform(xsl, "<a/>", kParamSheet).find("<p>x</p>"), std::string::npos);
+    CRzXSL2w copy(xsl);
+    EXPECT_NE(StreamTransform(copy, "<a/>", kParamSheet).find("<p>x</p>"), std::string::npos);
+}
+
+// The processor's extension functions that evaluate a text as an
+// expression (xalan:evaluate, EXSLT's dyn:evaluate) take it from the source
+// at run time; a text nested too deeply is refused there too, in a
+// transformation and in a selection (the processor installs them for both).
+TEST(XSLNestingTest, EvaluatedTextsAreBounded) {
+    const std::string xalanNs = " xmlns:xalan='http://xml.apache.org/xalan'";
+    const std::string dynNs = " xmlns:dyn='http://exslt.org/dynamic'";
+    const std::string sheets[] = {
+        Sheet("<xsl:template match='/'><o><xsl:value-of select='count(xalan:evaluate(/r/@e))'/></o></xsl:template>",
+              xalanNs),
+        Sheet("<xsl:template match='/'><o><xsl:value-of select='count(dyn:evaluate(/r/@e))'/></o></xsl:template>", dynNs),
+    };
+    CRzXSL2w xsl;
+    for (const std::string& sheet : sheets) {
+        // (The output element carries the extension's namespace.)
+        EXPECT_NE(StreamTransform(xsl, "<r e='" + Nested(256) + "'><a/></r>", sheet).find(">0</o>"), std::string::npos);
+        for (const std::size_t levels : {257, 12000}) {
+            // In the processor's words for its own errors, with the place.
+            EXPECT_TRUE(RaisesXML([&] { StreamTransform(xsl, "<r e='" + Nested(levels) + "'/>", sheet); }, 1010, kContext,
+                                  "XalanXPathException: " + std::string(kTooDeep) + " (Occurred in",
+                                  rztest::Match::kPrefix))
+                << levels;
+        }
+    }
+    for (const std::string& ns : {xalanNs, dynNs}) {
+        const std::string prefix = ns.substr(7, ns.find('=') - 7);
+        CRzXMLDocument2w doc = Document("<r" + ns + " e='" + Nested(12000) + "'><a/></r>");
+        EXPECT_TRUE(RaisesXML([&] { doc.SelectNodes(W("/r[" + prefix + ":evaluate(@e)]")); }, 1010,
+                              "CRzXMLNodeImpl2w::SelectNodes()", kTooDeep, rztest::Match::kPrefix))
+            << prefix;
+    }
 }
 
 }  // namespace
