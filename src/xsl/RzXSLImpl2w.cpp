@@ -38,6 +38,7 @@
 #include "frame/RzSafeParser.h"
 #include "frame/RzXMLCh.h"
 #include "frame/RzXMLImplUtils2w.h"
+#include "xsl/RzXSLFunctions.h"
 #include "xsl/RzXSLGate.h"
 #include "xsl/RzXSLNesting.h"
 #include "xsl/RzXSLSource.h"
@@ -285,6 +286,7 @@ void CRzXSLImpl2w::InitializeXSL() {
             }
             xalan::XalanTransformer::initialize(Memory());
             BoundEvaluatedExpressions();
+            InstallXSLTPropertiesOnly();
             EngineReplacementsInEffect();
         } catch (const xalan::XSLException& e) {
             RaiseProcessorError(kInitContext, e.getMessage());
