@@ -9,10 +9,22 @@
 // general route (an expression outside the direct evaluator) linear in the
 // document, its first call within cached Xalan plus half the parse, and its
 // repeated calls on an unchanged document within 1.2x cached Xalan. (The
-// per-call wrapper route is measured at 1 MB only.)
+// per-call wrapper route is measured at 1 MB only.) Last, the predicates
+// that test for children on a deep document (<a><a>...</a></a>), routed
+// (2,500 to 80,000 levels, deeper than the parser admits, as AppendSubset
+// builds them), over the processor's route (to 10,000 levels) and as a
+// hand-written walk of the DOM: all linear in the depth. A cost growing
+// with the square of the depth takes 16 times as long for 4 times the
+// levels, a linear one 4 times, apart from caches: a walk of a tree that
+// outgrows the second-level cache and then the address translation cache
+// (from about 7,500 and 20,000 levels here) costs several times more per
+// level. So the routed selection is held to the hand-written walk (within
+// 3 times at 10,000 and 80,000 levels) and the processor's route to its
+// own growth (10,000 levels within 8 times 2,500).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -211,6 +223,87 @@ void BM_Parse(benchmark::State& state) {
     }
 }
 
+// A document of elements `a` nested `depth` deep, built through the DOM
+// with the namespace-aware calls, so that its nodes are those of a parse.
+xercesc::DOMDocument* DeepDocument(long depth) {
+    static std::map<long, std::unique_ptr<xercesc::DOMDocument, DocumentDeleter>> documents;
+    auto& doc = documents[depth];
+    if (!doc) {
+        xercesc::DOMImplementation* impl = xercesc::DOMImplementationRegistry::getDOMImplementation(u"Core");
+        doc.reset(impl->createDocument());
+        DOMNode* parent = doc.get();
+        for (long i = 0; i < depth; ++i) parent = parent->appendChild(doc->createElementNS(nullptr, u"a"));
+    }
+    return doc.get();
+}
+
+// Times select on the deep document of the benchmark's depth; expected:
+// the number of nodes the expression selects there.
+template <class Select>
+void MeasureDeep(benchmark::State& state, const char* text, long expected, Select&& select) {
+    const xercesc::DOMDocument* doc = DeepDocument(state.range(0));
+    const rzi::wstring expression = rzbench::Wide(text);
+    std::vector<DOMNode*> out;
+    for (auto _ : state) {
+        out.clear();
+        select(doc, expression, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    if (static_cast<long>(out.size()) != expected) state.SkipWithError("the expression selected a wrong number of nodes");
+}
+
+// Every element but the innermost has a child; only the innermost has none.
+struct DeepExpression {
+    const char* text;
+    bool allButOne;  // selects depth - 1 nodes, else one
+};
+const DeepExpression kWithChild{"//a[a]", true};
+const DeepExpression kWithoutChild{"//*[not(*)]", false};
+
+void BM_DeepRouted(benchmark::State& state, DeepExpression e) {
+    MeasureDeep(state, e.text, e.allButOne ? state.range(0) - 1 : 1,
+                [](const DOMNode* doc, const rzi::wstring& expression, std::vector<DOMNode*>& out) {
+                    rzxml_private::SelectNodesFromDOM(doc, expression, false, out);
+                });
+}
+
+// What a programmer would write for the two expressions: a walk of every
+// element, testing its children.
+void WalkDeep(const DOMNode* doc, bool withChild, std::vector<DOMNode*>& out) {
+    for (DOMNode* n = doc->getFirstChild(); n;) {
+        if (n->getNodeType() == DOMNode::ELEMENT_NODE) {
+            bool childElement = false;
+            for (DOMNode* c = n->getFirstChild(); c && !childElement; c = c->getNextSibling()) {
+                childElement = withChild ? rzbench::IsElementNamed(c, u"a") : c->getNodeType() == DOMNode::ELEMENT_NODE;
+            }
+            if (childElement == withChild && (!withChild || rzbench::IsElementNamed(n, u"a"))) out.push_back(n);
+        }
+        if (DOMNode* child = n->getFirstChild()) {
+            n = child;
+            continue;
+        }
+        while (n && !n->getNextSibling()) n = n->getParentNode();
+        if (n) n = n->getNextSibling();
+    }
+}
+
+void BM_DeepWalk(benchmark::State& state, DeepExpression e) {
+    MeasureDeep(state, e.text, e.allButOne ? state.range(0) - 1 : 1,
+                [&](const DOMNode* doc, const rzi::wstring&, std::vector<DOMNode*>& out) { WalkDeep(doc, e.allButOne, out); });
+}
+
+// Repeated calls on the unchanged document (the processor's tree is kept).
+void BM_DeepXalan(benchmark::State& state, DeepExpression e) {
+    MeasureDeep(state, e.text, e.allButOne ? state.range(0) - 1 : 1, rzxml_private::SelectWithXalan);
+}
+
+// The processor refuses trees deeper than the parser admits (10,000 levels).
+void DeepLevels(benchmark::internal::Benchmark* b) { b->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond); }
+void DeeperLevels(benchmark::internal::Benchmark* b) {
+    DeepLevels(b);
+    b->Arg(40000)->Arg(80000);
+}
+
 BENCHMARK_CAPTURE(BM_Xalan, general, kGeneral)->Arg(k1MB)->Arg(k20MB)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FirstCall, general, kGeneral)->Arg(k1MB)->Arg(k20MB)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_XalanOverWrapper, general, kGeneral)->Arg(k1MB)->Unit(benchmark::kMillisecond);
@@ -225,6 +318,12 @@ RZ_XPATH_BENCH(greater, kGreater)
 RZ_XPATH_BENCH(last, kLast)
 RZ_XPATH_BENCH(contains, kContains)
 RZ_XPATH_BENCH(by_id, kById)
+BENCHMARK_CAPTURE(BM_DeepRouted, with_child, kWithChild)->Apply(DeeperLevels);
+BENCHMARK_CAPTURE(BM_DeepRouted, without_child, kWithoutChild)->Apply(DeeperLevels);
+BENCHMARK_CAPTURE(BM_DeepWalk, with_child, kWithChild)->Apply(DeeperLevels);
+BENCHMARK_CAPTURE(BM_DeepWalk, without_child, kWithoutChild)->Apply(DeeperLevels);
+BENCHMARK_CAPTURE(BM_DeepXalan, with_child, kWithChild)->Apply(DeepLevels);
+BENCHMARK_CAPTURE(BM_DeepXalan, without_child, kWithoutChild)->Apply(DeepLevels);
 #ifdef RZXML2_HAVE_PUGIXML
 BENCHMARK_CAPTURE(BM_Pugixml, greater, kGreater)->Arg(k1MB)->Arg(k20MB)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Pugixml, last, kLast)->Arg(k1MB)->Arg(k20MB)->Unit(benchmark::kMicrosecond);
@@ -256,6 +355,14 @@ int main(int argc, char** argv) {
     for (const char* size : {"/0", "/1"}) {
         reporter.Goal(std::string("general repeated") + size + " vs cached Xalan", std::string("BM_Xalan/general") + size,
                       std::string("BM_CachedXalan/general") + size, 0, 1.2);
+    }
+    for (const char* name : {"with_child", "without_child"}) {
+        const std::string routed = std::string("BM_DeepRouted/") + name, walk = std::string("BM_DeepWalk/") + name,
+                          xalan = std::string("BM_DeepXalan/") + name;
+        for (const char* depth : {"/10000", "/80000"}) {
+            reporter.Goal(routed + depth + " vs walk", routed + depth, walk + depth, 0, 3.0);
+        }
+        reporter.Goal(xalan + " 10,000 / 2,500 levels (linear: about 4)", xalan + "/10000", xalan + "/2500", 0, 8.0);
     }
     benchmark::Shutdown();
     return 0;

@@ -928,20 +928,23 @@ private:
         case ExprKind::Position:
             return Compare(expr.op, static_cast<double>(position), expr.number);
         case ExprKind::Exists:
-            return AnyOperandNode(expr, element, [](const XMLCh*) { return true; });
+            // Only whether the set has a node: no string value is taken (an
+            // element's is its whole subtree, which made [child] on deep
+            // trees grow with the square of the depth).
+            return AnyOperandNode(expr, element, [](const DOMNode*) { return true; });
         case ExprKind::Compare:
             if (expr.numeric) {
-                return AnyOperandNode(expr, element,
-                                      [&](const XMLCh* value) { return Compare(expr.op, ToXPathNumber(value), expr.number); });
+                return AnyOperandValue(expr, element,
+                                       [&](const XMLCh* value) { return Compare(expr.op, ToXPathNumber(value), expr.number); });
             }
-            return AnyOperandNode(expr, element, [&](const XMLCh* value) {
+            return AnyOperandValue(expr, element, [&](const XMLCh* value) {
                 return Equals(value, expr.literal) == (expr.op == CompareOp::Eq);
             });
         case ExprKind::Contains:
         case ExprKind::StartsWith: {
             // The string value of the first node of the set; "" for none.
             const XMLCh* value = nullptr;
-            AnyOperandNode(expr, element, [&](const XMLCh* v) {
+            AnyOperandValue(expr, element, [&](const XMLCh* v) {
                 value = v;
                 return true;
             });
@@ -953,22 +956,20 @@ private:
         return false;
     }
 
-    // Calls test with the string value of each node of the operand's node set
-    // (in document order, attributes in the element's order) until it
-    // returns true; whether one did.
-    template <class Test>
-    bool AnyOperandNode(Expr& expr, DOMNode* element, Test&& test) {
+    // Calls visit with each node of the operand's node set (in document
+    // order, attributes in the element's order) until it returns true;
+    // whether one did.
+    template <class Visit>
+    bool AnyOperandNode(Expr& expr, DOMNode* element, Visit&& visit) {
         switch (expr.operand) {
         case OperandKind::Self:
-            return StringValue(element, test);
+            return visit(element);
         case OperandKind::Attribute: {
             const xercesc::DOMNamedNodeMap* attributes = element->getAttributes();
             const XMLSize_t count = attributes ? attributes->getLength() : 0;
             for (XMLSize_t i = 0; i < count; ++i) {
                 const DOMNode* attr = attributes->item(i);
-                if (MatchAttribute(expr.test, attr) && test(AttributeValue(attr))) {
-                    return true;
-                }
+                if (MatchAttribute(expr.test, attr) && visit(attr)) return true;
             }
             return false;
         }
@@ -977,19 +978,32 @@ private:
                 bool matched = false;
                 if (MatchChild(expr.test, child, matched) == ChildKind::EntityReference) unsure_ = true;
                 if (unsure_) return false;
-                if (matched && StringValue(child, test)) return true;
+                if (matched && visit(child)) return true;
                 if (unsure_) return false;
             }
             return false;
         case OperandKind::Text: {
             if (!TextChildrenAreSure(element)) return false;
             for (const DOMNode* child = element->getFirstChild(); child; child = child->getNextSibling()) {
-                if (child->getNodeType() == DOMNode::TEXT_NODE && test(child->getNodeValue())) return true;
+                if (child->getNodeType() == DOMNode::TEXT_NODE && visit(child)) return true;
             }
             return false;
         }
         }
         return false;
+    }
+
+    // Calls test with the string value of each node of the operand's node
+    // set, as AnyOperandNode visits them.
+    template <class Test>
+    bool AnyOperandValue(Expr& expr, DOMNode* element, Test&& test) {
+        return AnyOperandNode(expr, element, [&](const DOMNode* node) {
+            switch (node->getNodeType()) {
+            case DOMNode::ATTRIBUTE_NODE: return test(AttributeValue(node));
+            case DOMNode::TEXT_NODE: return test(node->getNodeValue());
+            default: return StringValue(node, test);
+            }
+        });
     }
 
     // Calls test with the string value of element (its text and CDATA

@@ -375,8 +375,47 @@ TEST_F(FastPathCases, EntityReferencesAreLeftToXalan) {
     ExpectDeclined(doc.get(), doc.get(), "/r/o/a");
     ExpectDeclined(doc.get(), doc.get(), "/r[o='v']");
     ExpectDeclined(doc.get(), doc.get(), "//b");
+    // Xalan answers for the data model: the reference's contents in its place.
+    const DOMNode* a = o->getFirstChild()->getFirstChild();
+    EXPECT_EQ(SelectByXalan(doc.get(), Wide("/r/o/a")).nodes, std::vector<DOMNode*>{const_cast<DOMNode*>(a)});
+    EXPECT_EQ(SelectByXalan(doc.get(), Wide("/r[o='v']")).nodes, std::vector<DOMNode*>{o->getParentNode()});
     // Paths that never meet the reference are still taken.
     ExpectSelects(doc.get(), "/", "/r/b", {"/2/2"});
+    // Whether a child exists needs no look inside it.
+    ExpectSelects(doc.get(), "/", "/r[o]", {"/2"});
+    ExpectSelects(doc.get(), "/", "/r[*][b]", {"/2"});
+}
+
+// Predicates that test for children are linear in the size of the tree: an
+// element's string value (its whole subtree) is not taken for them. (Before,
+// //a[a] took seconds at 10,000 levels and a minute at 40,000.) Deeper than
+// the parser admits, only the direct evaluator answers.
+TEST_F(FastPathCases, ChildTestsOnDeepTreesSelectEveryLevel) {
+    const struct {
+        const char* path;
+        bool allButInnermost;  // else the innermost only
+    } cases[] = {{"//a[a]", true}, {"//*[not(*)]", false}, {"//a[not(a)]", false}, {"//a[a][*]", true}};
+    for (const std::size_t depth : {std::size_t(9998), std::size_t(40000)}) {
+        xercesc::DOMDocument* doc = xercesc::DOMImplementationRegistry::getDOMImplementation(u"Core")->createDocument();
+        const DocumentPtr owner(doc);
+        std::vector<DOMNode*> levels;
+        for (DOMNode* parent = doc; levels.size() < depth;) {
+            parent = parent->appendChild(doc->createElementNS(nullptr, u"a"));
+            levels.push_back(parent);
+        }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.path) + " at depth " + std::to_string(depth));
+            const std::vector<DOMNode*> want =
+                c.allButInnermost ? std::vector<DOMNode*>(levels.begin(), levels.end() - 1)
+                                  : std::vector<DOMNode*>{levels.back()};
+            std::vector<DOMNode*> fast;
+            ASSERT_TRUE(rzxml_private::TrySelectFast(doc, Wide(c.path), false, fast)) << "declined";
+            EXPECT_TRUE(fast == want) << fast.size() << " nodes";
+            if (depth <= 10000) {
+                EXPECT_TRUE(SelectByXalan(doc, Wide(c.path)).nodes == want) << "Xalan disagrees";
+            }
+        }
+    }
 }
 
 // The public handles select through the same route.
