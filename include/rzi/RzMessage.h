@@ -80,8 +80,9 @@ public:
     virtual unsigned long GetMessagePriority() const;
     // True when an attribute of this name was set (also with an empty value).
     virtual bool HasMessageAttribute(const wstring& name) const;
-    // The contents (UTF-8) as UTF-16 text; malformed UTF-8 raises
-    // CRzXMLException2w code 0 "Unknown Error".
+    // The contents (UTF-8) as UTF-16 text, zero bytes kept as zero units;
+    // malformed UTF-8 raises CRzXMLException2w code 78 "Malformed UTF-8 at
+    // byte N".
     virtual wstring GetMessageContentsw() const;
 
 private:

@@ -15,7 +15,8 @@ namespace rzi {
 // 0 transcoding or start-up failure; 1 iterator position out of range;
 // 3 store position missing; 4 node of another document, stylesheet
 // registry; 8 empty handle ("Node was not initialized") or a message block
-// missing; 1000 catch-all of node and store operations; 1002 malformed
+// missing; 78 malformed UTF-8 input ("Malformed UTF-8 at byte N"); 1000
+// catch-all of node and store operations; 1002 malformed
 // binary value; 1006 store assigned from one without root; 1007 store
 // cursor missing; 1009 parse and validation errors; 1010 writer, XPath,
 // transformation and message header errors; 1011 value conversion; 1013

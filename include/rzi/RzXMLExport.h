@@ -23,8 +23,10 @@ inline wstring MakeWString(const char16_t* text) {
 }
 
 // UTF-8 text as a wide string, by the library's own transcoding rules: the
-// result ends at the first zero, a sequence cut off at the end is dropped,
-// and malformed UTF-8 raises CRzXMLException2w.
+// result ends at the first zero byte, and any malformed sequence (also one
+// cut off at the end, or behind a zero byte) raises CRzXMLException2w code
+// 78, context "CRzXMLImplUtils2w::TranscodeFromUTF8()", message
+// "Malformed UTF-8 at byte N" with N the offset of its first byte.
 RZXML2_API wstring MakeWStringFromUTF8(const std::string& utf8);
 
 // A wide string as UTF-8 text, by the same rules: the result ends at the

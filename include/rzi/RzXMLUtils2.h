@@ -21,9 +21,10 @@ public:
 // The narrow twin of CRzXMLUtils2w.
 class RZXML2_API CRzXMLUtils2 {
 public:
-    // The same test for a UTF-8 name. Malformed UTF-8 raises code 0
-    // "Unknown Error", context "CRzXMLDataImpl::TranscodeFromUTF8()", as a
-    // CRzXMLException2w (the wide exception).
+    // The same test for a UTF-8 name. Malformed UTF-8 raises code 78
+    // "Malformed UTF-8 at byte N", context
+    // "CRzXMLImplUtils2w::TranscodeFromUTF8()", as a CRzXMLException2w (the
+    // wide exception).
     static long IsValidElementName(const std::string& name);
     CRzXMLUtils2& operator=(const CRzXMLUtils2&) = default;
 };

@@ -2,7 +2,8 @@
 // CRzXMLException2. The values are part of the interface and never change;
 // codes passed through from the engines (DOM codes 1-17, parser codes) and
 // the cipher component's codes (rzxml_private::cipher::ErrorCode) are not
-// listed here.
+// listed here, except the one the library raises itself with an engine
+// code (kErrorMalformedUTF8).
 #ifndef RZXML2_FRAME_RZERRORCODES_H
 #define RZXML2_FRAME_RZERRORCODES_H
 
@@ -30,6 +31,10 @@ enum ErrorCode : unsigned long {
     kErrorRootExists = 1014,         // a root element is added to a store that has one
     kErrorFileExists = 1015,         // write target exists and overwriting is not allowed
     kErrorFileOpen = 1016,           // write target cannot be opened
+    // UTF-8 input holds a malformed sequence: the engine's own code for an
+    // invalid multi-byte source sequence (XMLExcepts::Trans_BadSrcSeq), so
+    // that every transcoding error carries an engine transcoding code.
+    kErrorMalformedUTF8 = 78,
 };
 
 }  // namespace error_codes

@@ -25,8 +25,14 @@ public:
 
     // Text up to the first zero unit, as UTF-8.
     std::string TransCodeToUTF8(const wstring& text) const;
-    // UTF-8 bytes as UTF-16; the result ends at the first zero unit.
+    // UTF-8 bytes as UTF-16; the result ends at the first zero unit. Any
+    // malformed sequence in bytes (also behind a zero byte) raises
+    // kErrorMalformedUTF8, context "CRzXMLImplUtils2w::TranscodeFromUTF8()",
+    // "Malformed UTF-8 at byte N" (N the offset of its first byte).
     wstring TranscodeFromUTF8(const std::string& bytes) const;
+    // As TranscodeFromUTF8, but a zero byte becomes a zero unit and the text
+    // goes on behind it: every byte of bytes is text.
+    wstring TranscodeFromUTF8KeepingZeros(const std::string& bytes) const;
     // As TransCodeToUTF8, but the empty text where that raises: never raises
     // the library's exceptions, so the exceptions' constructors can use it.
     std::string TransCodeToUTF8OrEmpty(const wstring& text) const noexcept;

@@ -31,9 +31,6 @@ std::string ToUTF8Exact(const rzi::wstring& text) {
         text, [](const rzi::wstring& piece) { return rzi::gXMLImplUtils.TransCodeToUTF8(piece); });
 }
 
-rzi::wstring FromUTF8Exact(const std::string& bytes) {
-    return ConvertKeepingZeros<rzi::wstring>(
-        bytes, [](const std::string& piece) { return rzi::gXMLImplUtils.TranscodeFromUTF8(piece); });
-}
+rzi::wstring FromUTF8Exact(const std::string& bytes) { return rzi::gXMLImplUtils.TranscodeFromUTF8KeepingZeros(bytes); }
 
 }  // namespace rzxml_private

@@ -44,9 +44,10 @@ void AssignError(Exception& e, const Text& context, unsigned long code, const Te
     e.SetErrorMessage(message);
 }
 
-// UTF-16 -> UTF-8 and back through the library's transcoder, keeping zero
-// code units (the transcoder itself stops at the first one): the text is
-// converted piecewise between zeros, and a zero unit maps to a zero byte.
+// UTF-16 -> UTF-8 and back by the library's transcoding, keeping zero code
+// units (which end the text of the plain conversions): a zero unit maps to
+// a zero byte and back. Malformed UTF-8 raises as TranscodeFromUTF8 does,
+// with the offset in the whole input.
 std::string ToUTF8Exact(const rzi::wstring& text);
 rzi::wstring FromUTF8Exact(const std::string& bytes);
 

@@ -22,6 +22,8 @@ struct TranscodeCase {
     std::string utf8;
 };
 
+void PrintTo(const TranscodeCase& c, std::ostream* out) { *out << c.name; }
+
 class TranscodeTest : public ::testing::TestWithParam<TranscodeCase> {};
 
 TEST_P(TranscodeTest, ToUtf8) { EXPECT_EQ(gXMLImplUtils.TransCodeToUTF8(W(GetParam().wide)), GetParam().utf8); }
@@ -36,7 +38,20 @@ INSTANTIATE_TEST_SUITE_P(
                       TranscodeCase{"LatinSmallEWithAcute", u"\u00e9", "\xC3\xA9"},
                       TranscodeCase{"ThreeBytes", u"\u20ac", "\xE2\x82\xAC"},
                       TranscodeCase{"SurrogatePair", u"\U0001F600", "\xF0\x9F\x98\x80"},
-                      TranscodeCase{"Mixed", u"a\u00e9\U0001F600z", "a\xC3\xA9\xF0\x9F\x98\x80z"}),
+                      TranscodeCase{"Mixed", u"a\u00e9\U0001F600z", "a\xC3\xA9\xF0\x9F\x98\x80z"},
+                      // The first and last code point of every sequence length
+                      // and beside the surrogate range.
+                      TranscodeCase{"FirstTwoBytes", u"\u0080", "\xC2\x80"},
+                      TranscodeCase{"LastTwoBytes", u"\u07ff", "\xDF\xBF"},
+                      TranscodeCase{"FirstThreeBytes", u"\u0800", "\xE0\xA0\x80"},
+                      TranscodeCase{"BeforeSurrogates", u"\ud7ff", "\xED\x9F\xBF"},
+                      TranscodeCase{"AfterSurrogates", u"\ue000", "\xEE\x80\x80"},
+                      TranscodeCase{"LastThreeBytes", u"\uffff", "\xEF\xBF\xBF"},
+                      TranscodeCase{"FirstFourBytes", u"\U00010000", "\xF0\x90\x80\x80"},
+                      TranscodeCase{"LastCodePoint", u"\U0010FFFF", "\xF4\x8F\xBF\xBF"},
+                      // ASCII runs longer than a machine word around other characters.
+                      TranscodeCase{"LongAsciiRuns", u"abcdefghijklmnopq\u00e9abcdefgh\u20acabcdefghi",
+                                    "abcdefghijklmnopq\xC3\xA9" "abcdefgh\xE2\x82\xAC" "abcdefghi"}),
     [](const ::testing::TestParamInfo<TranscodeCase>& info) { return std::string(info.param.name); });
 
 TEST(TranscodeEdgeTest, TextEndsAtTheFirstZeroUnit) {
@@ -44,6 +59,28 @@ TEST(TranscodeEdgeTest, TextEndsAtTheFirstZeroUnit) {
     EXPECT_EQ(gXMLImplUtils.TransCodeToUTF8(withZero), "a");
     EXPECT_EQ(gXMLImplUtils.TransCodeToUTF8(wstring{0, 'b'}), "");
     EXPECT_EQ(Show(gXMLImplUtils.TranscodeFromUTF8(std::string("a\0b", 3))), "a");
+}
+
+TEST(TranscodeEdgeTest, KeepingZerosTurnsZeroBytesIntoZeroUnits) {
+    EXPECT_EQ(gXMLImplUtils.TranscodeFromUTF8KeepingZeros(std::string("a\0\xC3\xA9\0", 5)),
+              (wstring{'a', 0, 0xE9, 0}));
+    EXPECT_EQ(gXMLImplUtils.TranscodeFromUTF8KeepingZeros("ab"), W(u"ab"));
+    EXPECT_TRUE(gXMLImplUtils.TranscodeFromUTF8KeepingZeros("").empty());
+}
+
+// Long texts are decoded piecewise; every character comes through whole
+// wherever the pieces end, also a surrogate pair that finds room for only
+// one unit.
+TEST(TranscodeEdgeTest, CharactersAtAnyPlaceOfALongTextDecode) {
+    for (std::size_t lead = 1000; lead <= 1040; ++lead) {
+        const std::string utf8 =
+            std::string(lead, 'x') + "\xF0\x9F\x98\x80\xC3\xA9" + std::string(40, 'y') + "\xE2\x82\xAC";
+        wstring expected(lead, 'x');
+        expected += wstring{0xD83D, 0xDE00, 0xE9};
+        expected += wstring(40, 'y');
+        expected.push_back(0x20AC);
+        EXPECT_EQ(gXMLImplUtils.TranscodeFromUTF8(utf8), expected) << lead;
+    }
 }
 
 TEST(TranscodeEdgeTest, LongTextRoundTripsAcrossTranscoderBlocks) {
@@ -59,11 +96,6 @@ TEST(TranscodeEdgeTest, LongTextRoundTripsAcrossTranscoderBlocks) {
     EXPECT_EQ(gXMLImplUtils.TranscodeFromUTF8(utf8), text);
 }
 
-TEST(TranscodeEdgeTest, IncompleteSequenceAtTheEndIsDropped) {
-    EXPECT_EQ(Show(gXMLImplUtils.TranscodeFromUTF8("ab\xF0\x9F")), "ab");
-    EXPECT_EQ(gXMLImplUtils.TransCodeToUTF8(wstring{'a', 0xD800}), "a");
-}
-
 // The transcoder would pair an unpaired high surrogate with the unit after
 // it and lose that character; the lone unit is dropped instead.
 TEST(TranscodeEdgeTest, UnpairedHighSurrogateIsDroppedAndKeepsTheNextCharacter) {
@@ -71,12 +103,81 @@ TEST(TranscodeEdgeTest, UnpairedHighSurrogateIsDroppedAndKeepsTheNextCharacter) 
     EXPECT_EQ(gXMLImplUtils.TransCodeToUTF8(wstring{'x', 0xD800, 0xD800, 0xDC00, 'y'}), "x\xF0\x90\x80\x80y");
     EXPECT_EQ(gXMLImplUtils.TransCodeToUTF8(wstring{0xDBFF, 0xFFFF}), "\xEF\xBF\xBF");
     EXPECT_EQ(gXMLImplUtils.TransCodeToUTF8(wstring{0xD83D, 0xD83D}), "");
+    EXPECT_EQ(gXMLImplUtils.TransCodeToUTF8(wstring{'a', 0xD800}), "a");
 }
 
-TEST(TranscodeEdgeTest, MalformedUtf8IsAnUnknownError) {
-    ExpectXMLError([] { gXMLImplUtils.TranscodeFromUTF8("a\xC3(b"); }, 0, "CRzXMLDataImpl::TranscodeFromUTF8()",
-                   "Unknown Error");
+// Every malformed sequence, wherever it stands, raises the transcoding error
+// with the offset of its first byte; nothing of the text is returned.
+struct MalformedCase {
+    const char* name;
+    std::string utf8;
+    std::size_t offset;
+};
+
+const MalformedCase kMalformed[] = {
+    {"LeadFF", "\xFF", 0},
+    {"LeadFFInText", "new\xFFTAIL", 3},
+    {"LeadFE", "ab\xFE", 2},
+    {"LeadF5", "a\xF5\x80\x80\x80", 1},
+    {"LeadF8FiveBytes", "\xF8\x88\x80\x80\x80", 0},
+    {"LeadC0", "\xC0\xAF", 0},
+    {"LeadC1", "x\xC1\xBF", 1},
+    {"BareContinuation", "a\x80z", 1},
+    {"BareContinuationFirst", "\xBFz", 0},
+    {"ContinuationAfterACompleteCharacter", "\xF0\x9F\x98\x80\x80", 4},
+    {"TwoBytesCutInTheMiddle", "\xC3(b", 0},
+    {"ThreeBytesCutInTheMiddle", "\xE2\x82z", 0},
+    {"FourBytesCutInTheMiddle", "ab\xF0\x9F\x98!", 2},
+    {"SecondByteNotAContinuation", "ab\xE2\x28\xA1", 2},
+    {"TwoBytesCutAtTheEnd", "x\xC3", 1},
+    {"ThreeBytesCutAtTheEnd", "\xE2\x82", 0},
+    {"FourBytesCutAtTheEnd", "ab\xF0\x9F", 2},
+    {"OverlongThreeBytes", "\xE0\x80\xAF", 0},
+    {"OverlongThreeBytesLast", "\xE0\x9F\xBF", 0},
+    {"OverlongFourBytes", "\xF0\x8F\xBF\xBF", 0},
+    {"FirstSurrogate", "\xED\xA0\x80", 0},
+    {"LastSurrogate", "z\xED\xBF\xBF", 1},
+    {"SurrogatePairAsTwoCharacters", "\xED\xA0\xBD\xED\xB8\x80", 0},
+    {"AboveTheLastCodePoint", "\xF4\x90\x80\x80", 0},
+    {"AfterAGoodCharacter", "\xC3\xA9\xFF", 2},
+    {"AfterAZeroByte", std::string("a\0\xFF", 3), 2},
+    // Offsets on both sides of the word-sized steps over ASCII.
+    {"AfterSevenAscii", std::string(7, 'a') + "\x80", 7},
+    {"AfterEightAscii", std::string(8, 'a') + "\x80", 8},
+    {"AfterNineAscii", std::string(9, 'a') + "\x80", 9},
+    {"AfterSixteenAscii", std::string(16, 'a') + "\xFF" + std::string(16, 'a'), 16},
+    {"AfterLongAscii", std::string(1000, 'a') + "\xE2\x82", 1000},
+    {"AfterSeveralBuffersFull", std::string(5000, 'a') + "\xC3\xA9" + std::string(3000, 'b') + "\xFF", 8002},
+};
+
+// Test names are the readable part of a case.
+void PrintTo(const MalformedCase& c, std::ostream* out) { *out << c.name; }
+
+class MalformedUTF8Test : public ::testing::TestWithParam<MalformedCase> {};
+
+constexpr const char* kFromUTF8Context = "CRzXMLImplUtils2w::TranscodeFromUTF8()";
+
+std::string MalformedAt(std::size_t offset) { return "Malformed UTF-8 at byte " + std::to_string(offset); }
+
+TEST_P(MalformedUTF8Test, TranscodeFromUTF8Raises) {
+    ExpectXMLError([] { gXMLImplUtils.TranscodeFromUTF8(GetParam().utf8); }, kErrorMalformedUTF8, kFromUTF8Context,
+                   MalformedAt(GetParam().offset));
 }
+
+TEST_P(MalformedUTF8Test, KeepingZerosRaisesWithTheOffsetInTheWholeInput) {
+    ExpectXMLError([] { gXMLImplUtils.TranscodeFromUTF8KeepingZeros(GetParam().utf8); }, kErrorMalformedUTF8,
+                   kFromUTF8Context, MalformedAt(GetParam().offset));
+}
+
+TEST_P(MalformedUTF8Test, MakeWStringFromUTF8Raises) {
+    ExpectXMLError([] { rzi::MakeWStringFromUTF8(GetParam().utf8); }, kErrorMalformedUTF8, kFromUTF8Context,
+                   MalformedAt(GetParam().offset));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, MalformedUTF8Test, ::testing::ValuesIn(kMalformed),
+                         [](const ::testing::TestParamInfo<MalformedCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(TranscodeEdgeTest, EachInstanceHasAWorkingTranscoder) {
     const CRzXMLImplUtils2w second;

@@ -1,6 +1,8 @@
 // The places where the narrow edition does more, less or otherwise than a
 // plain conversion: dereference lifetime of the iterators, the unguarded
 // members, the store's document copy, out-parameters and the guard itself.
+#include <functional>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -123,6 +125,90 @@ TEST(NarrowGuard, MalformedUTF8InAGuardedMemberRaisesNarrow) {
     EXPECT_TRUE(o.detail.empty());
 }
 
+// ---- malformed UTF-8 arguments
+
+// The objects a narrow call may touch, and a folder holding secret.xml, the
+// file a name cut at its malformed byte would open.
+struct NarrowObjects {
+    NarrowObjects() : store("<r><a>old</a></r>") {
+        doc.LoadXML("<previous/>");
+        msg.SetSourceAddress("source");
+        rztest::WriteBytes(dir.Path("secret.xml"), "<secret/>");
+    }
+    std::string StoreText() const {
+        std::string text;
+        store.GetSubset(text, "/");
+        return text;
+    }
+    CRzXMLData2 store;
+    CRzXMLDocument2 doc;
+    rzi::CRzXMLMsg2 msg;
+    rztest::ScratchDir dir;
+};
+
+struct MalformedArgumentCase {
+    const char* name;
+    std::function<void(NarrowObjects&)> call;
+    std::function<std::size_t(const NarrowObjects&)> offset;  // of the malformed byte in the argument
+};
+
+void PrintTo(const MalformedArgumentCase& c, std::ostream* out) { *out << c.name; }
+
+// A name in the objects' folder whose malformed byte follows "secret.xml".
+std::string CutName(const NarrowObjects& o) { return o.dir.Path("secret.xml\xFFx"); }
+std::size_t CutNameOffset(const NarrowObjects& o) { return o.dir.Path("secret.xml").size(); }
+
+const MalformedArgumentCase kMalformedArguments[] = {
+    {"StoreSetDataValue", [](NarrowObjects& o) { o.store.SetData("new\xFFTAIL", "a"); }, [](auto&) { return 3; }},
+    {"StoreSetDataPath", [](NarrowObjects& o) { o.store.SetData("x", "a\xFF/zzz"); }, [](auto&) { return 1; }},
+    {"StoreAddData", [](NarrowObjects& o) { o.store.AddData("v", "b\xC0\xAF"); }, [](auto&) { return 1; }},
+    {"StoreSetAttrName", [](NarrowObjects& o) { o.store.SetAttr("k\xFF", "v", "a"); }, [](auto&) { return 1; }},
+    {"StoreAddChildNode", [](NarrowObjects& o) { o.store.AddChildNode("ok\xFF<x>", ""); }, [](auto&) { return 2; }},
+    {"StoreAppendSubset", [](NarrowObjects& o) { o.store.AppendSubset("<x>\xED\xA0\x80</x>", ""); },
+     [](auto&) { return 3; }},
+    {"StoreReadFromFile", [](NarrowObjects& o) { o.store.ReadFromFile(CutName(o)); }, CutNameOffset},
+    {"StoreWriteToEncryptedFileKey",
+     [](NarrowObjects& o) { o.store.WriteToEncryptedFile(o.dir.Path("out.enc"), 0, "key\xE2\x82"); },
+     [](auto&) { return 3; }},
+    {"ElementAddChildNode", [](NarrowObjects& o) { o.doc.GetDocumentElement().AddChildNode("ok\xFF<x>"); },
+     [](auto&) { return 2; }},
+    {"ElementSetAttribute", [](NarrowObjects& o) { o.doc.GetDocumentElement().SetAttribute("a", "v\x80"); },
+     [](auto&) { return 1; }},
+    {"DocumentLoad", [](NarrowObjects& o) { o.doc.Load(CutName(o)); }, CutNameOffset},
+    {"DocumentLoadXML", [](NarrowObjects& o) { o.doc.LoadXML("<r>\xF4\x90\x80\x80</r>"); }, [](auto&) { return 3; }},
+    {"MessageSetSourceAddress", [](NarrowObjects& o) { o.msg.SetSourceAddress("admin\xFE"); },
+     [](auto&) { return 5; }},
+};
+
+class NarrowMalformedArgument : public ::testing::TestWithParam<MalformedArgumentCase> {};
+
+TEST_P(NarrowMalformedArgument, RaisesNarrowBeforeAnythingIsDone) {
+    NarrowObjects o;
+    EXPECT_TRUE(RaisesNarrow([&] { GetParam().call(o); }, kErrorMalformedUTF8, "CRzXMLImplUtils2w::TranscodeFromUTF8()",
+                             "Malformed UTF-8 at byte " + std::to_string(GetParam().offset(o))));
+    EXPECT_EQ(o.StoreText(), "<r><a>old</a></r>");
+    EXPECT_EQ(o.doc.GetSubset(), "<previous/>");
+    EXPECT_EQ(o.msg.GetSourceAddress(), "source");
+    EXPECT_EQ(o.dir.Entries(), std::set<std::string>{"secret.xml"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, NarrowMalformedArgument, ::testing::ValuesIn(kMalformedArguments),
+                         [](const ::testing::TestParamInfo<MalformedArgumentCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A malformed byte is refused wherever it stands in a narrow text; a
+// zero byte still ends well-formed text.
+TEST(NarrowMalformed, PublicConversionRaisesAndAZeroByteEndsTheText) {
+    EXPECT_TRUE(rztest::RaisesXML([] { rzi::MakeWStringFromUTF8("\xFFz"); }, kErrorMalformedUTF8,
+                                  "CRzXMLImplUtils2w::TranscodeFromUTF8()", "Malformed UTF-8 at byte 0"));
+    CRzXMLData2 store("<r><a>old</a></r>");
+    store.SetData(std::string("a\0b", 3), "a");
+    std::string text;
+    store.GetData(text, "a");
+    EXPECT_EQ(text, "a");
+}
+
 // ---- the unguarded members let the wide exception through
 
 template <class F>
@@ -159,11 +245,12 @@ TEST_F(NarrowDocTest, AssignmentsOfHandlesRaiseWide) {
 
 TEST(NarrowUnguarded, StoreHasAttrPathExistsAndDocumentEncryptedSubsetRaiseWide) {
     CRzXMLData2 store("<r a=\"1\"/>");
-    EXPECT_TRUE(RaisesWide([&] { store.HasAttr(kBadUTF8, ""); }, kErrorUnknownFailure));
-    EXPECT_TRUE(RaisesWide([&] { store.PathExists(kBadUTF8); }, kErrorUnknownFailure));
+    EXPECT_TRUE(RaisesWide([&] { store.HasAttr(kBadUTF8, ""); }, kErrorMalformedUTF8));
+    EXPECT_TRUE(RaisesWide([&] { store.PathExists(kBadUTF8); }, kErrorMalformedUTF8));
     CRzXMLDocument2 doc;
     doc.LoadXML("<r/>");
-    EXPECT_TRUE(RaisesWide([&] { doc.GetEncryptedSubset(kBadUTF8); }, kErrorUnknownFailure));
+    EXPECT_TRUE(RaisesWide([&] { doc.GetEncryptedSubset(kBadUTF8); }, kErrorMalformedUTF8));
+    EXPECT_TRUE(RaisesWide([&] { rzi::CRzXMLUtils2::IsValidElementName("ok\xFF"); }, kErrorMalformedUTF8));
     // With good input they answer as the wide store does.
     EXPECT_EQ(store.HasAttr("a", ""), 1);
     EXPECT_EQ(store.PathExists("/r"), 1);
