@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "frame/RzXMLImplUtils2w.h"
+#include "outside/RzOutsideText.h"
 #include "rzi/RzXMLData2.h"
 
 namespace rzi {
@@ -128,8 +129,10 @@ long CRzXMLData2w::HasAttr(const wstring& name, const wstring& path) { return im
 long CRzXMLData2w::PathExists(const wstring& path) const { return impl_->PathExists(path); }
 
 void CRzXMLData2w::ReadFromFile(const wstring& fileName) { impl_->ReadFromFile(fileName); }
+// The file name keeps a zero unit as a zero byte, so that the document's
+// writer refuses the name rather than writing to the one cut at it.
 void CRzXMLData2w::WriteToFile(const wstring& fileName, long overwrite) {
-    impl_->WriteToFile(gXMLImplUtils.TransCodeToUTF8(fileName), overwrite);
+    impl_->WriteToFile(rzxml_private::ToUTF8Exact(fileName), overwrite);
 }
 
 CRzXMLData2w& CRzXMLData2w::CreateNodes(wstring path) {
@@ -185,7 +188,7 @@ void CRzXMLData2w::GetUTF8Subset(std::string& utf8) const { impl_->GetUTF8Subset
 CRzXMLNode2w CRzXMLData2w::GetCursor() { return impl_->GetCursor(); }
 void CRzXMLData2w::SetCursor(const CRzXMLNode2w& node) { impl_->SetCursor(node); }
 void CRzXMLData2w::WriteToFileBinary(const wstring& fileName, long overwrite) const {
-    impl_->WriteToFileBinary(gXMLImplUtils.TransCodeToUTF8(fileName), overwrite);
+    impl_->WriteToFileBinary(rzxml_private::ToUTF8Exact(fileName), overwrite);
 }
 
 }  // namespace rzi

@@ -241,6 +241,16 @@ OwnedDocument Parse(const xercesc::InputSource& source, const ParseOptions& opti
     return doc;
 }
 
+// The system opens a name up to its first NUL, which would be another file:
+// a location holding U+0000 is refused as one that cannot be opened, with
+// the parse error of a file that is missing.
+[[noreturn]] void RaiseUnopenableLocation(const ParseReport& report) {
+    CRzXMLErrHandlerw handler;
+    handler.fatalError(xercesc::SAXParseException(
+        u"unable to open primary document entity: the location holds a NUL character", nullptr, nullptr, 0, 0));
+    RaiseParseError(report, handler);
+}
+
 // A relative location or one that is no well-formed URL is a local file;
 // anything else is read as a URL.
 std::unique_ptr<xercesc::InputSource> InputFor(const wstring& location) {
@@ -361,6 +371,9 @@ void CRzXMLDocumentImpl2w::Load(const wstring& location) {
     const ParseOptions options{validateOnParse_ != 0, namespacesOnParse_ != 0, schemaLocation_,
                                noNamespaceSchemaLocation_, networkOnParse_ != 0};
     OwnedDocument doc = RunGuarded(kLoadContext, kLoadPolicy, [&] {
+        if (location.find(static_cast<unsigned short>(0)) != wstring::npos) {
+            RaiseUnopenableLocation(ParseReport{kLoadContext, true});
+        }
         std::unique_ptr<xercesc::InputSource> source = InputFor(location);
         if (!source) Raise(kLoadContext, kErrorUnknownException, "Out of memory");
         return Parse(*source, options, false, ParseReport{kLoadContext, true});
@@ -438,7 +451,9 @@ void CRzXMLDocumentImpl2w::SetDocumentElement(const CRzXMLElement2w& element) {
 
 void CRzXMLDocumentImpl2w::WriteToEncryptedFile(const std::string& fileName, long overwrite, const wstring& key) {
     const wstring text = Ascii(kDeclaration) + GetSubset();
-    const wstring wideName = gXMLImplUtils.TranscodeFromUTF8(fileName);
+    // A NUL byte stays a zero unit, which the cipher component refuses: the
+    // system would write to the name cut at it.
+    const wstring wideName = gXMLImplUtils.TranscodeFromUTF8KeepingZeros(fileName);
     WithCipher(
         key, [&](CRzAESW& cipher) { cipher.EncryptBufferToFile(text, wideName, overwrite != 0); },
         kWriteEncryptedContext);

@@ -4,7 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <ostream>
+#include <set>
 #include <string>
 
 #include "data_test_support.h"
@@ -373,6 +376,64 @@ TEST_F(StoreFiles, EncryptedFilesRoundTrip) {
     EXPECT_TRUE(datatest::RaisesLibraryError([&] { wrongKey.ReadFromEncryptedFile(W(file), W(u"other")); }));
     EXPECT_EQ(Text(wrongKey), "<keep/>");
 }
+
+// A file name holding a NUL would reach the system cut at it, naming
+// another file: it is refused as a file that cannot be opened, and no file
+// is read or written. The folder holds the files the cut names denote.
+struct NulNameCase {
+    const char* name;
+    std::function<void(CRzXMLData2w&, const std::string& cutName)> call;
+    const char* base;  // the file the name cut at the NUL denotes
+    unsigned long code;
+    const char* context;
+    const char* message;
+};
+
+void PrintTo(const NulNameCase& c, std::ostream* out) { *out << c.name; }
+
+// name, a NUL and a tail, as a wide name.
+wstring WideWithNul(const std::string& name) {
+    wstring wide = W(name);
+    wide.push_back(0);
+    return wide + W(u"tail");
+}
+
+const char* const kWriteFailed = "Failed to open file";
+const char* const kLoadUnopenable =
+    "Parse error: [unable to open primary document entity: the location holds a NUL character] at line: 0, "
+    "Column: 0";
+const char* const kLoadContext = "CRzXMLDocumentImpl2w::Load(const STD(wstring) inLocation) ";
+
+const NulNameCase kNulNames[] = {
+    {"WriteToFile", [](CRzXMLData2w& s, const std::string& n) { s.WriteToFile(WideWithNul(n), 1); }, "out.xml",
+     kErrorFileOpen, "CRzXMLDataImpl::WriteToFile", kWriteFailed},
+    {"WriteToFileNoOverwrite", [](CRzXMLData2w& s, const std::string& n) { s.WriteToFile(WideWithNul(n), 0); },
+     "out.xml", kErrorFileOpen, "CRzXMLDataImpl::WriteToFile", kWriteFailed},
+    {"WriteToFileBinary", [](CRzXMLData2w& s, const std::string& n) { s.WriteToFileBinary(WideWithNul(n), 1); },
+     "out.xml", kErrorFileOpen, "CRzXMLDataImpl::WriteToFile", kWriteFailed},
+    {"WriteToEncryptedFile",
+     [](CRzXMLData2w& s, const std::string& n) { s.WriteToEncryptedFile(n + '\0' + "tail", 1, W(u"key")); },
+     "out.enc", kErrorFileOpen, "CRzXMLDocument2w::WriteToEncryptedFile()", kWriteFailed},
+    {"ReadFromFile", [](CRzXMLData2w& s, const std::string& n) { s.ReadFromFile(WideWithNul(n)); }, "secret.xml",
+     kErrorParse, kLoadContext, kLoadUnopenable},
+};
+
+class StoreNulFileNames : public StoreFiles, public ::testing::WithParamInterface<NulNameCase> {};
+
+TEST_P(StoreNulFileNames, AreRefusedAndNoFileIsTouched) {
+    rztest::WriteBytes(File("secret.xml"), "<secret/>");
+    CRzXMLData2w store(W(u"<kept/>"));
+    const NulNameCase& c = GetParam();
+    EXPECT_TRUE(RaisesXML([&] { c.call(store, File(c.base)); }, c.code, c.context, c.message));
+    EXPECT_EQ(Text(store), "<kept/>");
+    EXPECT_EQ(dir_.Entries(), std::set<std::string>{"secret.xml"});
+    EXPECT_EQ(Contents(File("secret.xml")), "<secret/>");
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, StoreNulFileNames, ::testing::ValuesIn(kNulNames),
+                         [](const ::testing::TestParamInfo<NulNameCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(EncryptedSubsets, RoundTripBetweenStores) {
     CRzXMLData2w store(W(u"<a><b>x</b></a>"));
