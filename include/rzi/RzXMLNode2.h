@@ -141,8 +141,11 @@ public:
     // Prefixes resolve through the namespace declarations in scope at the
     // document element. A syntax error raises 1010 with the processor's
     // message; an expression that yields no node set (`count(a)`) raises 1010
-    // "The specified xpath query does not return a node set."; context
-    // "CRzXMLNodeImpl2w::SelectNodes()".
+    // "The specified xpath query does not return a node set."; an expression
+    // nested deeper than 256 levels (each '(' or '[' one level, each operator
+    // of a chain such as "a or b or c" a quarter level) raises 1010 "The XPath
+    // expression is nested deeper than 256 levels" before the processor sees
+    // it; context "CRzXMLNodeImpl2w::SelectNodes()".
     virtual std::vector<CRzXMLNode2w> SelectNodes(const wstring& expression) const;
     // The first node SelectNodes would return, or an empty handle when there
     // is none; the errors of SelectNodes.

@@ -16,6 +16,13 @@
 // text, bounded entity expansion and element depth), and every
 // transformation runs on a memory budget, so that a stylesheet recursing
 // without end fails with an error instead of exhausting the machine.
+// Expressions are nested no deeper than 256 levels (as in SelectNodes): an
+// attribute of a stylesheet (or of one it includes, imports or names)
+// nested deeper is refused before the processor compiles it, with 1010 "The
+// XPath expression is nested deeper than 256 levels (attribute ... of
+// element ...)" in a transformation and 4 "Error compiling style sheet: "
+// followed by that text when registering; so is such a text handed to
+// xalan:evaluate or dyn:evaluate while the transformation runs.
 #ifndef RZI_RZXSL2_H
 #define RZI_RZXSL2_H
 
@@ -118,7 +125,10 @@ public:
 
     // A top-level parameter for every later transformation. The value is an
     // XPath expression: a string value carries its own quotes ('abc'); a bare
-    // abc selects elements. Parameters cannot be removed; copies keep them.
+    // abc selects elements. Parameters cannot be removed; copies keep them. A
+    // value nested deeper than 256 levels raises 1010 "The XPath expression is
+    // nested deeper than 256 levels" (context
+    // "CRzXSLImpl2w::SetStyleSheetParam()") and is not set.
     void SetStyleSheetParam(const wstring& name, const wstring& value);
 
     // Network access of transformations (0, the default: off). Off, sources,
