@@ -200,14 +200,32 @@ private:
     bool wasPending_ = false;
 };
 
+// How long a pipe without reader is waited for, and how often it is tried.
+constexpr int kPipeReaderWaitMs = 1000;
+constexpr int kPipeReaderPollMs = 5;
+
 // Writes into an existing file that cannot be replaced by another one
 // without breaking what it is: a pipe or device gets the bytes, and a file
 // with several names is truncated and rewritten, so that every name sees
 // the new content. The file is truncated only once the bytes exist, so that
 // a producer that throws leaves it as it was.
 AtomicWriteResult WriteInPlace(const std::string& path, const std::function<std::string()>& produceBytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    // Opened without blocking: a pipe that nothing reads is waited for for
+    // kPipeReaderWaitMs at most (a reader being started beside the call
+    // comes in time) and then fails to open, instead of blocking the call
+    // until a reader comes; the writes then wait as usual.
+    int fd = -1;
+    for (int waited = 0;; waited += kPipeReaderPollMs) {
+        fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+        if (fd >= 0 || errno != ENXIO || waited >= kPipeReaderWaitMs) break;
+        ::usleep(kPipeReaderPollMs * 1000);
+    }
     if (fd < 0) return AtomicWriteResult::kOpenFailed;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return AtomicWriteResult::kOpenFailed;
+    }
     struct CloseOnExit {
         int fd;
         ~CloseOnExit() { ::close(fd); }

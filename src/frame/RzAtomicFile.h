@@ -37,7 +37,9 @@ struct AtomicFileOptions {
 // - A regular file with one name (and a folder, which then fails) is
 //   replaced in one step. A pipe, device or socket is opened and written,
 //   and a regular file with several hard links is truncated and rewritten,
-//   so that all its names see the new content; neither is replaced.
+//   so that all its names see the new content; neither is replaced. A pipe
+//   that nothing reads is waited for for a second at most and then fails to
+//   open (kOpenFailed), rather than blocking the call until a reader comes.
 // - produceBytes runs only once the temporary file (or the file written in
 //   place) is open, so that an unusable target fails before the work of
 //   producing; whatever it throws propagates after the temporary file is

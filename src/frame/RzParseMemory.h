@@ -75,6 +75,11 @@ public:
     void CapGrowth(const Cap& cap);
     void Uncap() { capped_ = false; }
 
+    // Counts bytes held outside the manager's blocks (a result built in
+    // memory of its own) against the budget until it ends; false, with the
+    // refusal recorded, when they do not fit.
+    bool Charge(std::size_t bytes) { return Admit(bytes); }
+
     // Why the first allocation that was refused was refused.
     Refusal Refused() const { return refusal_; }
 

@@ -32,6 +32,7 @@
 #include "dom/RzTreeCopy.h"
 #include "dom/RzXMLDomImpl.h"
 #include "dom/RzXPathNesting.h"
+#include "frame/RzAtomicFile.h"
 #include "frame/RzErrorCodes.h"
 #include "frame/RzErrorGuard.h"
 #include "frame/RzParseMemory.h"
@@ -151,49 +152,62 @@ xalan::XalanDOMString ParamExpression(const wstring& value) {
 
 // The processor's builder of a result DOM, remembering the DOM error that
 // stopped it: the processor reports only a status, the caller sees the
-// DOM error itself.
+// DOM error itself. The result document's memory is its own, so what it is
+// given counts against the run's memory budget here: a node and its text,
+// at kNodeBytes for the node and two bytes a character.
 class DOMResultFormatter final : public xalan::FormatterToXercesDOM {
 public:
+    static constexpr std::size_t kNodeBytes = 64;
+
     explicit DOMResultFormatter(xercesc::DOMDocument* doc)
         : FormatterToXercesDOM(doc, static_cast<xercesc::DOMElement*>(nullptr), Memory()) {}
 
     // The DOM error code, 0 when there was none.
     int Failure() const { return failure_; }
+    void CountAgainst(ParseMemoryBudget* budget) { budget_ = budget; }
 
     void charactersRaw(const XMLCh* const chars, const size_type length) override {
-        Watch([&] { FormatterToXercesDOM::charactersRaw(chars, length); });
+        Watch(Bytes(length), [&] { FormatterToXercesDOM::charactersRaw(chars, length); });
     }
     void comment(const XMLCh* const data) override {
-        Watch([&] { FormatterToXercesDOM::comment(data); });
+        Watch(Bytes(data), [&] { FormatterToXercesDOM::comment(data); });
     }
     void cdata(const XMLCh* const ch, const size_type length) override {
-        Watch([&] { FormatterToXercesDOM::cdata(ch, length); });
+        Watch(Bytes(length), [&] { FormatterToXercesDOM::cdata(ch, length); });
     }
     void entityReference(const XMLCh* const name) override {
-        Watch([&] { FormatterToXercesDOM::entityReference(name); });
+        Watch(Bytes(name), [&] { FormatterToXercesDOM::entityReference(name); });
     }
     void endDocument() override {
-        Watch([&] { FormatterToXercesDOM::endDocument(); });
+        Watch(0, [&] { FormatterToXercesDOM::endDocument(); });
     }
     void startElement(const XMLCh* const name, xalan::AttributeListType& attrs) override {
-        Watch([&] { FormatterToXercesDOM::startElement(name, attrs); });
+        std::size_t bytes = Bytes(name);
+        for (xalan::XalanSize_t i = 0; i < attrs.getLength(); ++i) {
+            bytes += Bytes(attrs.getName(i)) + Bytes(attrs.getValue(i));
+        }
+        Watch(bytes, [&] { FormatterToXercesDOM::startElement(name, attrs); });
     }
     void endElement(const XMLCh* const name) override {
-        Watch([&] { FormatterToXercesDOM::endElement(name); });
+        Watch(0, [&] { FormatterToXercesDOM::endElement(name); });
     }
     void characters(const XMLCh* const chars, const size_type length) override {
-        Watch([&] { FormatterToXercesDOM::characters(chars, length); });
+        Watch(Bytes(length), [&] { FormatterToXercesDOM::characters(chars, length); });
     }
     void ignorableWhitespace(const XMLCh* const chars, const size_type length) override {
-        Watch([&] { FormatterToXercesDOM::ignorableWhitespace(chars, length); });
+        Watch(Bytes(length), [&] { FormatterToXercesDOM::ignorableWhitespace(chars, length); });
     }
     void processingInstruction(const XMLCh* const target, const XMLCh* const data) override {
-        Watch([&] { FormatterToXercesDOM::processingInstruction(target, data); });
+        Watch(Bytes(target) + Bytes(data), [&] { FormatterToXercesDOM::processingInstruction(target, data); });
     }
 
 private:
+    static std::size_t Bytes(std::size_t length) { return kNodeBytes + 2 * length; }
+    static std::size_t Bytes(const XMLCh* text) { return Bytes(text ? xercesc::XMLString::stringLen(text) : 0); }
+
     template <class F>
-    void Watch(F&& f) {
+    void Watch(std::size_t bytes, F&& f) {
+        if (budget_ && bytes && !budget_->Charge(bytes)) throw xercesc::OutOfMemoryException();
         try {
             f();
         } catch (const xalan::XalanDOMException& e) {
@@ -203,9 +217,30 @@ private:
     }
 
     int failure_ = 0;
+    ParseMemoryBudget* budget_ = nullptr;
 };
 
 }  // namespace
+
+// The output of a run into memory, counted against the run's memory budget
+// as it grows (a file's result is written once the run succeeded).
+class CountedOutput final : public std::stringbuf {
+public:
+    void CountAgainst(ParseMemoryBudget* budget) { budget_ = budget; }
+
+protected:
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        if (budget_ && n > 0 && !budget_->Charge(static_cast<std::size_t>(n))) return 0;
+        return std::stringbuf::xsputn(s, n);
+    }
+    int_type overflow(int_type c) override {
+        if (budget_ && c != traits_type::eof() && !budget_->Charge(1)) return traits_type::eof();
+        return std::stringbuf::overflow(c);
+    }
+
+private:
+    ParseMemoryBudget* budget_ = nullptr;
+};
 
 // Watches a transformation as it runs: it sees every instruction before it
 // runs, through the trace events, and stops the run (with the processor's
@@ -397,6 +432,8 @@ void CRzXSLImpl2w::Run(const XSLSource& source, const StyleSheetChoice& sheet, c
     bool outOfMemory = false;
     {
         ParseMemoryBudget budget(limit);
+        if (formatter) formatter->CountAgainst(&budget);
+        if (result.counted) result.counted->CountAgainst(&budget);
         try {
             if (sheet.compiled) {
                 status = transformer_->transform(source.Parsed(), sheet.compiled, *target);
@@ -409,6 +446,8 @@ void CRzXSLImpl2w::Run(const XSLSource& source, const StyleSheetChoice& sheet, c
             outOfMemory = true;
         }
         outOfMemory = outOfMemory || budget.Refused() != ParseMemoryBudget::Refusal::kNone;
+        if (formatter) formatter->CountAgainst(nullptr);
+        if (result.counted) result.counted->CountAgainst(nullptr);
     }
     if (outOfMemory) {
         // What the processor kept from the stopped run is not to be trusted.
@@ -451,7 +490,21 @@ void CRzXSLImpl2w::DocumentToDocument(CRzXMLDocument2w& source, CRzXMLDocument2w
     const std::unique_ptr<XSLSource> tree = XSLSource::FromDOM(sourceDOM);
     xercesc::DOMDocument* const resultDOM = HandleAccess::DocumentImpl(result).GetDOMDocument();
     NoteTreeChanged(resultDOM);
-    Run(*tree, {sheet ? &sheet->Input() : nullptr, compiled}, {nullptr, resultDOM}, context);
+    // A failed run takes back what it added to the result (nothing refers
+    // to those nodes yet), so that the result is as it was.
+    xercesc::DOMNode* const lastBefore = resultDOM->getLastChild();
+    try {
+        Run(*tree, {sheet ? &sheet->Input() : nullptr, compiled}, {nullptr, resultDOM}, context);
+    } catch (...) {
+        xercesc::DOMNode* added = lastBefore ? lastBefore->getNextSibling() : resultDOM->getFirstChild();
+        while (added) {
+            xercesc::DOMNode* const next = added->getNextSibling();
+            resultDOM->removeChild(added)->release();
+            added = next;
+        }
+        NoteTreeChanged(resultDOM);
+        throw;
+    }
     NormalizeTree(resultDOM);
 }
 
@@ -510,8 +563,23 @@ void CRzXSLImpl2w::FileToFile(const wstring& sourceId, const StyleSheetChoice& s
     xalan::XalanDOMString uri(Memory());
     xalan::URISupport::getURLStringFromString(ToXMLCh(sourceId), uri);
     const auto tree = XSLSource::Parse(input, false, uri, gate_.get(), context);
-    const xalan::XSLTResultTarget target(XalanText(resultFile), Memory());
-    Run(*tree, sheet, {&target, nullptr}, context);
+    // The result is made in memory once the file is open and written as the
+    // library writes files: an existing file is replaced only by a complete
+    // result, a pipe or device is written in place once the run succeeded.
+    const std::string fileName = gXMLImplUtils.TransCodeToUTF8(resultFile);
+    const AtomicWriteResult written = WriteFileAtomically(fileName, true, [&] {
+        CountedOutput bytes;
+        std::ostream out(&bytes);
+        const xalan::XSLTResultTarget target(out, Memory());
+        Run(*tree, sheet, {&target, nullptr, &bytes}, context);
+        return bytes.str();
+    });
+    if (written == AtomicWriteResult::kOpenFailed) {
+        Raise(context, kErrorInvalidNode, ("The result file '" + fileName + "' cannot be opened").c_str());
+    }
+    if (written != AtomicWriteResult::kDone) {
+        Raise(context, kErrorInvalidNode, ("The result file '" + fileName + "' cannot be written").c_str());
+    }
 }
 
 void CRzXSLImpl2w::Transform(std::istream& source, std::istream& styleSheet, std::ostream& result) {

@@ -31,6 +31,7 @@ class TraceListener;
 namespace rzxml_private {
 class XSLSource;
 class RunGuard;
+class CountedOutput;
 struct CompiledStyleSheet;
 }  // namespace rzxml_private
 
@@ -89,6 +90,7 @@ private:
     struct ResultChoice {
         const xalanc::XSLTResultTarget* target = nullptr;
         xercesc::DOMNode* document = nullptr;  // the result document to build into
+        rzxml_private::CountedOutput* counted = nullptr;  // the target's bytes, counted against the budget
     };
 
     void MakeTransformer();
