@@ -32,6 +32,7 @@
 #include "frame/RzXMLCh.h"
 #include "frame/RzXMLErrHandlerw.h"
 #include "frame/RzXMLImplUtils2w.h"
+#include "frame/RzXMLWriteRules.h"
 #include "frame/RzCipherCall.h"
 
 using xercesc::DOMDocument;
@@ -50,8 +51,10 @@ using rzxml_private::ImportIfForeign;
 using rzxml_private::kNodePolicy;
 using rzxml_private::kParsePolicy;
 using rzxml_private::Raise;
+using rzxml_private::RequireWritableText;
 using rzxml_private::RunGuarded;
 using rzxml_private::RzSafeDOMParser;
+using rzxml_private::TextKind;
 using rzxml_private::ToXMLCh;
 using rzxml_private::WithCipher;
 using namespace rzxml_private::error_codes;
@@ -334,6 +337,7 @@ void CRzXMLDocumentImpl2w::ReplaceTree(DOMDocument* doc) {
 }
 
 CRzXMLElement2w CRzXMLDocumentImpl2w::CreateElement(const wstring& name) {
+    rzxml_private::RequireWritableName(name, kCreateElementContext);
     return RunGuarded(kCreateElementContext, kParsePolicy,
                       [&] { return HandleAccess::MakeElement(GetDOMDocument()->createElement(ToXMLCh(name))); });
 }
@@ -346,12 +350,14 @@ CRzXMLElement2w CRzXMLDocumentImpl2w::CreateElementNS(const wstring& qualifiedNa
 }
 
 CRzXMLComment2w CRzXMLDocumentImpl2w::CreateComment(const wstring& text) {
+    RequireWritableText(text, TextKind::kComment, kCreateCommentContext);
     return RunGuarded(kCreateCommentContext, kParsePolicy, [&] {
         return HandleAccess::Wrap<CRzXMLComment2w>(CRzXMLCommentImpl2w(GetDOMDocument()->createComment(ToXMLCh(text))));
     });
 }
 
 CRzXMLCDATA2w CRzXMLDocumentImpl2w::CreateCDATA(const wstring& text) {
+    RequireWritableText(text, TextKind::kCharacterData, kCreateElementContext);
     return RunGuarded(kCreateElementContext, kParsePolicy, [&] {
         return HandleAccess::Wrap<CRzXMLCDATA2w>(
             CRzXMLCDATAImpl2w(GetDOMDocument()->createCDATASection(ToXMLCh(text))));
@@ -359,6 +365,7 @@ CRzXMLCDATA2w CRzXMLDocumentImpl2w::CreateCDATA(const wstring& text) {
 }
 
 CRzXMLPI2w CRzXMLDocumentImpl2w::CreatePI(const wstring& target, const wstring& data) {
+    RequireWritableText(data, TextKind::kProcessingInstructionData, kCreatePIContext);
     return RunGuarded(kCreatePIContext, kParsePolicy, [&] {
         return HandleAccess::Wrap<CRzXMLPI2w>(
             CRzXMLPIImpl2w(GetDOMDocument()->createProcessingInstruction(ToXMLCh(target), ToXMLCh(data))));
@@ -430,7 +437,8 @@ CRzXMLElement2w CRzXMLDocumentImpl2w::GetDocumentElement() {
 }
 
 void CRzXMLDocumentImpl2w::SetDocumentElement(const CRzXMLElement2w& element) {
-    RunGuarded("CRzXMLDocumentImpl2w::SetDocumentElement()", kNodePolicy, [&] {
+    constexpr const char* kContext = "CRzXMLDocumentImpl2w::SetDocumentElement()";
+    RunGuarded(kContext, kNodePolicy, [&] {
         DOMDocument* doc = GetDOMDocument();
         rzxml_private::NoteTreeChanged(doc);
         DOMElement* root = doc->getDocumentElement();
@@ -441,6 +449,7 @@ void CRzXMLDocumentImpl2w::SetDocumentElement(const CRzXMLElement2w& element) {
         }
         if (replacement == root) return;
         replacement = ImportIfForeign(doc, replacement);
+        rzxml_private::RequireBoundPrefixes(doc, replacement, kContext);
         if (root) {
             doc->replaceChild(replacement, root);
         } else {

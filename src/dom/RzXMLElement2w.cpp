@@ -12,6 +12,7 @@
 #include "frame/RzErrorGuard.h"
 #include "frame/RzXMLCh.h"
 #include "frame/RzXMLImplUtils2w.h"
+#include "frame/RzXMLWriteRules.h"
 
 using rzxml_private::FromXMLCh;
 using rzxml_private::HandleAccess;
@@ -78,6 +79,7 @@ wstring CRzXMLElementImpl2w::GetValue() const {
 void CRzXMLElementImpl2w::SetValue(const wstring& value) {
     constexpr const char* kContext = "CRzXMLElementImpl2w::SetValue()";
     CheckInitialized(kContext);
+    rzxml_private::RequireWritableValue(node_, value, kContext);
     RunGuarded(kContext, kNodePolicy, [&] { rzxml_private::SetElementValue(node_, value); });
 }
 
@@ -127,6 +129,9 @@ wstring CRzXMLElementImpl2w::GetAttribute(const wstring& name) const {
 void CRzXMLElementImpl2w::SetAttribute(const wstring& name, const wstring& value) const {
     constexpr const char* kContext = "CRzXMLElementImpl2w::SetAttribute()";
     DOMElement* element = CheckedElement(kContext);
+    rzxml_private::RequireWritableName(name, kContext);
+    rzxml_private::RequireBoundPrefix(element, name, kContext);
+    rzxml_private::RequireWritableText(value, rzxml_private::TextKind::kCharacterData, kContext);
     RunGuarded(kContext, kNodePolicy, [&] {
         element->setAttribute(ToXMLCh(name), ToXMLCh(value));
         rzxml_private::NoteNodeChanged(element);
@@ -152,6 +157,7 @@ CRzXMLElement2w CRzXMLElementImpl2w::AddChildNode(const CRzXMLElementImpl2w& ele
     DOMElement* child = element.CheckedElement(kContext);
     return RunGuarded(kContext, kNodePolicy, [&] {
         DOMNode* appended = rzxml_private::ImportIfForeign(parent->getOwnerDocument(), child);
+        rzxml_private::RequireBoundPrefixes(parent, appended, kContext);
         rzxml_private::AppendChildNoting(parent, appended);
         return ElementHandle(appended);
     });
@@ -161,8 +167,10 @@ CRzXMLElement2w CRzXMLElementImpl2w::AddChildNode(const CRzXMLElementImpl2w& ele
 // errors, without counting the children for the end position.
 CRzXMLElement2w CRzXMLElementImpl2w::AddChildNode(const wstring& name) const {
     DOMElement* parent = CheckedElement(kEndContext);
+    rzxml_private::RequireWritableName(name, kInsertContext);
     return RunGuarded(kInsertContext, kNodePolicy, [&] {
         DOMElement* child = parent->getOwnerDocument()->createElement(ToXMLCh(name));
+        rzxml_private::RequireBoundPrefixes(parent, child, kInsertContext);
         rzxml_private::AppendChildNoting(parent, child);
         return ElementHandle(child);
     });

@@ -16,6 +16,7 @@
 #include "frame/RzErrorGuard.h"
 #include "frame/RzXMLCh.h"
 #include "frame/RzXMLImplUtils2w.h"
+#include "frame/RzXMLWriteRules.h"
 
 using rzxml_private::kNodePolicy;
 using rzxml_private::Raise;
@@ -175,6 +176,7 @@ void element_iteratorImpl2w::SeekNode(const DOMNode* node) {
 }
 
 void element_iteratorImpl2w::Insert(const wstring& name) {
+    rzxml_private::RequireWritableName(name, kElementInsertContext);
     RunGuarded(kElementInsertContext, kNodePolicy, [&] {
         InsertNode(ParentNode()->getOwnerDocument()->createElement(ToXMLCh(name)));
     });
@@ -193,6 +195,7 @@ void element_iteratorImpl2w::InsertNode(DOMNode* newChild) {
     const bool append = index_ >= count_ || count_ == 0 || !currentNode_;
     // A child of this parent is moved, so the number of children stays.
     const bool moved = newChild->getParentNode() == parent;
+    rzxml_private::RequireBoundPrefixes(parent, newChild, kElementInsertContext);
     if (append) {
         rzxml_private::AppendChildNoting(parent, newChild);
     } else {

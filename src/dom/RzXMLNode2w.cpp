@@ -15,6 +15,7 @@
 #include "frame/RzErrorGuard.h"
 #include "frame/RzXMLCh.h"
 #include "frame/RzXMLImplUtils2w.h"
+#include "frame/RzXMLWriteRules.h"
 #include "frame/rz_stringstream.h"
 
 using xercesc::DOMDocument;
@@ -29,6 +30,7 @@ using rzxml_private::ImportIfForeign;
 using rzxml_private::kNodePolicy;
 using rzxml_private::Raise;
 using rzxml_private::RaiseNotInitialized;
+using rzxml_private::RequireBoundPrefixes;
 using rzxml_private::NodeOp;
 using rzxml_private::AppendChildNoting;
 using rzxml_private::NoteNodeChanged;
@@ -146,7 +148,9 @@ wstring CRzXMLNodeImpl2w::GetFormattedSubset() const {
 }
 
 void CRzXMLNodeImpl2w::SetValue(const wstring& value) {
-    NodeOp(*this, "CRzXMLNodeImpl2w::SetValue()", [&] {
+    constexpr const char* kContext = "CRzXMLNodeImpl2w::SetValue()";
+    NodeOp(*this, kContext, [&] {
+        rzxml_private::RequireWritableValue(node_, value, kContext);
         if (node_->getNodeType() == DOMNode::ELEMENT_NODE) {
             rzxml_private::SetElementValue(node_, value);
         } else {
@@ -164,18 +168,22 @@ void CRzXMLNodeImpl2w::SetPrefix(const wstring& prefix) {
 }
 
 CRzXMLNodeImpl2w CRzXMLNodeImpl2w::InsertBefore(DOMNode* newChild, DOMNode* refChild) {
-    return NodeOp(*this, "CRzXMLNodeImpl2w::InsertBefore()", [&] {
+    constexpr const char* kContext = "CRzXMLNodeImpl2w::InsertBefore()";
+    return NodeOp(*this, kContext, [&] {
         if (!newChild) return CRzXMLNodeImpl2w();
         DOMNode* child = ImportIfForeign(DocumentOf(node_), newChild);
+        RequireBoundPrefixes(node_, child, kContext);
         NoteTreeChanged(node_);
         return CRzXMLNodeImpl2w(node_->insertBefore(child, refChild));
     });
 }
 
 CRzXMLNodeImpl2w CRzXMLNodeImpl2w::AppendChild(DOMNode* newChild) {
-    return NodeOp(*this, "CRzXMLNodeImpl2w::AppendChild()", [&] {
+    constexpr const char* kContext = "CRzXMLNodeImpl2w::AppendChild()";
+    return NodeOp(*this, kContext, [&] {
         if (!newChild) return CRzXMLNodeImpl2w();
         DOMNode* child = ImportIfForeign(DocumentOf(node_), newChild);
+        RequireBoundPrefixes(node_, child, kContext);
         return CRzXMLNodeImpl2w(AppendChildNoting(node_, child));
     });
 }
@@ -188,6 +196,7 @@ CRzXMLNodeImpl2w CRzXMLNodeImpl2w::ReplaceChild(DOMNode* newChild, DOMNode* oldC
         if (!newChild) return CRzXMLNodeImpl2w();
         if (!oldChild) RaiseNotInitialized(kContext);
         DOMNode* child = ImportIfForeign(DocumentOf(node_), newChild);
+        RequireBoundPrefixes(node_, child, kContext);
         NoteTreeChanged(node_);
         return CRzXMLNodeImpl2w(node_->replaceChild(child, oldChild));
     });

@@ -11,10 +11,11 @@
 // references, a CDATA section holding its own end marker is split, a prefix
 // without a declaration in scope gets one, and what XML 1.0 cannot carry at
 // all (characters outside its set, comments with "--", processing
-// instruction data with "?>") is refused with an error instead of being
-// written.
+// instruction data with "?>", names that are no qualified names, prefixes
+// without a declaration) is refused with an error instead of being written.
+// Those rules live in RzXMLWriteRules.h, where the operations that bring
+// text and names into a tree find them too.
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <cstring>
 #include <vector>
@@ -22,45 +23,24 @@
 #include <xercesc/dom/DOMCharacterData.hpp>
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
 #include <xercesc/dom/DOMNode.hpp>
-#include <xercesc/util/XMLChar.hpp>
 #include <xercesc/util/XMLString.hpp>
 
 #include "frame/RzErrorCodes.h"
 #include "frame/RzErrorGuard.h"
 #include "frame/RzXMLImplUtils2w.h"
+#include "frame/RzXMLWriteRules.h"
 
 namespace rzi {
 
 namespace {
 
 using xercesc::DOMNode;
+using rzxml_private::CharacterUnits;
+using rzxml_private::DeclaredPrefix;
+using rzxml_private::FindUnwritable;
 using rzxml_private::kErrorUnwritableText;
 
 constexpr const char* kWriterContext = "CRzXMLDataImpl::BuildXMLString()";
-
-bool IsHighSurrogate(XMLCh c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(XMLCh c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-// The units of the character at p if XML 1.0 can carry it (1, or 2 for a
-// surrogate pair); 0 for a C0 control other than tab, line feed and
-// carriage return, an unpaired surrogate, U+FFFE and U+FFFF.
-int CharacterUnits(const XMLCh* p, const XMLCh* end) {
-    const XMLCh c = *p;
-    if (c >= 0x20 && c < 0xD800) return 1;
-    if (c < 0x20) return c == u'\t' || c == u'\n' || c == u'\r' ? 1 : 0;
-    if (IsHighSurrogate(c)) return p + 1 < end && IsLowSurrogate(p[1]) ? 2 : 0;
-    return c >= 0xE000 && c < 0xFFFE ? 1 : 0;
-}
-
-// The first unit from p on that is no character XML 1.0 can carry, or end.
-const XMLCh* FindUnwritable(const XMLCh* p, const XMLCh* end) {
-    while (p < end) {
-        const int units = CharacterUnits(p, end);
-        if (units == 0) return p;
-        p += units;
-    }
-    return end;
-}
 
 // Buffers the writer's output and hands it to the stream in blocks.
 class TextSink {
@@ -168,9 +148,7 @@ public:
     }
 
     [[noreturn]] void RaiseUnwritableCharacter(XMLCh c) {
-        char message[64];
-        std::snprintf(message, sizeof message, "Character U+%04X cannot be written in XML 1.0", static_cast<unsigned>(c));
-        Raise(kErrorUnwritableText, message);
+        Raise(kErrorUnwritableText, rzxml_private::UnwritableCharacterMessage(c).c_str());
     }
 
     void Flush() {
@@ -220,17 +198,6 @@ void PutAttributeValue(TextSink& sink, const DOMNode* attribute) {
     } else {
         sink.PutEscaped(attribute->getNodeValue(), true);
     }
-}
-
-// The prefix an attribute named name declares: "" for xmlns (the default
-// namespace), p for xmlns:p; null for other attributes.
-const XMLCh* DeclaredPrefix(const XMLCh* name) {
-    static constexpr XMLCh kXmlns[] = u"xmlns";
-    for (int i = 0; i < 5; ++i) {
-        if (name[i] != kXmlns[i]) return nullptr;
-    }
-    if (name[5] == 0) return name + 5;
-    return name[5] == u':' ? name + 6 : nullptr;
 }
 
 bool IsXmlPrefix(const XMLCh* prefix) {
@@ -326,11 +293,8 @@ private:
     }
 
     void PutComment(const Data& data) {
-        const XMLCh* const end = data.text + data.length;
-        for (const XMLCh* p = data.text; p < end; ++p) {
-            if (*p == u'-' && (p + 1 == end || p[1] == u'-')) {
-                sink_.Raise(kErrorUnwritableText, "Comment text cannot contain \"--\" or end in \"-\"");
-            }
+        if (const char* problem = rzxml_private::CommentProblem(data.text, data.length)) {
+            sink_.Raise(kErrorUnwritableText, problem);
         }
         LineStart();
         sink_.PutLiteral(u"<!--");
@@ -341,10 +305,8 @@ private:
     void PutProcessingInstruction(const DOMNode* node) {
         const XMLCh* data = node->getNodeValue();
         const std::size_t length = data ? xercesc::XMLString::stringLen(data) : 0;
-        for (std::size_t i = 0; i + 1 < length; ++i) {
-            if (data[i] == u'?' && data[i + 1] == u'>') {
-                sink_.Raise(kErrorUnwritableText, "Processing instruction data cannot contain \"?>\"");
-            }
+        if (const char* problem = rzxml_private::ProcessingInstructionProblem(data, length)) {
+            sink_.Raise(kErrorUnwritableText, problem);
         }
         LineStart();
         sink_.PutLiteral(u"<?");
@@ -355,14 +317,10 @@ private:
     }
 
     // An element or attribute name. The DOM accepts any XML name, colons
-    // anywhere included (":e", "a:b:c"); the reader, like every namespace
-    // aware one, reads only qualified names, so other names are refused
-    // rather than written into text that does not read back.
+    // anywhere included (":e", "a:b:c"); names that are no qualified names
+    // are refused rather than written into text that does not read back.
     void PutName(const XMLCh* name) {
-        if (xercesc::XMLString::indexOf(name, u':') >= 0 &&
-            !xercesc::XMLChar1_0::isValidQName(name, xercesc::XMLString::stringLen(name))) {
-            sink_.Raise(kErrorUnwritableText, "A name with a colon must be a prefix and a local name to be written");
-        }
+        if (const char* problem = rzxml_private::NameProblem(name)) sink_.Raise(kErrorUnwritableText, problem);
         sink_.Put(name);
     }
 
@@ -420,11 +378,11 @@ private:
     void CheckPrefixBound(const DOMNode* node) {
         if (node->getLocalName()) return;  // namespaced: RequireBinding declares it
         const XMLCh* name = node->getNodeName();
-        const int colon = xercesc::XMLString::indexOf(name, u':');
-        if (colon <= 0) return;
-        const std::u16string prefix(name, static_cast<std::size_t>(colon));
-        if (prefix == u"xmlns" || IsXmlPrefix(prefix.c_str()) || Lookup(prefix.c_str())) return;
-        sink_.Raise(kErrorUnwritableText, "A prefixed name needs a declaration of its prefix to be written");
+        const std::size_t length = rzxml_private::PrefixToDeclare(name);
+        if (length == 0) return;
+        const std::u16string prefix(name, length);
+        if (Lookup(prefix.c_str())) return;
+        sink_.Raise(kErrorUnwritableText, rzxml_private::kUnboundPrefixMessage);
     }
 
     const Binding* Lookup(const XMLCh* prefix) const {

@@ -349,12 +349,28 @@ struct CRzXMLMsgImpl2::Steps {
         return *block;
     }
 
-    static void WriteField(CRzXMLMsgImpl2& m, const BlockField& f, const wstring& text) {
-        CRzXMLElement2w& block = EnsureBlock(m, f.block, Names().*f.blockName);
-        const wstring& fieldName = Names().*f.field;
-        DOMNode* existing = ChildElementNamed(HandleAccess::Node(block), fieldName);
-        CRzXMLElement2w field = existing ? HandleAccess::MakeElement(existing) : block.AddChildNode(fieldName);
+    // Writes text into the field existing or, without one, into a new field
+    // named name, which joins the parent that parentOf() gives (and may
+    // make) only once it holds the text: a refused text changes nothing.
+    template <class Parent>
+    static void WriteFieldText(CRzXMLMsgImpl2& m, DOMNode* existing, const wstring& name, const wstring& text,
+                               Parent parentOf) {
+        if (existing) {
+            CRzXMLElement2w field = HandleAccess::MakeElement(existing);
+            SetFieldText(field, text);
+            return;
+        }
+        CRzXMLElement2w field = m.document_->CreateElement(name);
         SetFieldText(field, text);
+        parentOf().AddChildNode(field, true);
+    }
+
+    static void WriteField(CRzXMLMsgImpl2& m, const BlockField& f, const wstring& text) {
+        const BlockHandle& block = m.*f.block;
+        const wstring& fieldName = Names().*f.field;
+        DOMNode* existing = block ? ChildElementNamed(HandleAccess::Node(*block), fieldName) : nullptr;
+        WriteFieldText(m, existing, fieldName, text,
+                       [&]() -> CRzXMLElement2w { return EnsureBlock(m, f.block, Names().*f.blockName); });
     }
 
     // A missing block or field, or any error while reading, is the empty text.
@@ -371,14 +387,7 @@ struct CRzXMLMsgImpl2::Steps {
     }
 
     static void WriteHeaderField(CRzXMLMsgImpl2& m, const wstring& path, const wstring& name, const wstring& text) {
-        if (DOMNode* existing = Lookup(m, path)) {
-            CRzXMLElement2w field = HandleAccess::MakeElement(existing);
-            SetFieldText(field, text);
-            return;
-        }
-        CRzXMLElement2w field = m.document_->CreateElement(name);
-        SetFieldText(field, text);
-        EnsureHeader(m).AddChildNode(field, true);
+        WriteFieldText(m, Lookup(m, path), name, text, [&] { return EnsureHeader(m); });
     }
 
     static wstring ReadHeaderField(const CRzXMLMsgImpl2& m, const wstring& path) {
@@ -654,27 +663,30 @@ void CRzXMLMsgImpl2::SetCustomHeader(const CRzXMLData2w& block) {
 
 void CRzXMLMsgImpl2::SetError(const wstring& context, const unsigned long& code, const wstring& message,
                               const wstring& detail) {
+    // The fields are made with their texts before anything changes, so that
+    // a text that is refused leaves the message as it was.
+    wstring codeText;
+    CRzXMLImplUtils2w::FormatDouble(kMaxFaultCodeUnits, 0, static_cast<double>(code), codeText);
+    const bool markupDetail = !detail.empty() && detail[0] == '<';
+    const wstring noText;
+    const std::pair<const wstring*, const wstring*> fields[] = {{&Names().faultCode, &codeText},
+                                                                {&Names().faultActor, &context},
+                                                                {&Names().faultString, &message},
+                                                                {&Names().detail, markupDetail ? &noText : &detail}};
+    std::vector<CRzXMLElement2w> parts;
+    for (const auto& field : fields) {
+        parts.push_back(document_->CreateElement(*field.first));
+        SetFieldText(parts.back(), *field.second);
+    }
+
     ClearError();
     const CRzXMLElement2w created = Steps::CreateEnvelopeElement(*this, Names().fault);
     // Without a body the append raises the node check's error and the
     // message keeps no fault handle.
     CRzXMLElement2w fault(HandleAccess::MakeNode(Steps::Lookup(*this, Paths().body)).AppendChild(created));
     faultElement_ = std::make_unique<CRzXMLElement2w>(fault);
-
-    wstring codeText;
-    CRzXMLImplUtils2w::FormatDouble(kMaxFaultCodeUnits, 0, static_cast<double>(code), codeText);
-    const std::pair<const wstring*, const wstring*> fields[] = {
-        {&Names().faultCode, &codeText}, {&Names().faultActor, &context}, {&Names().faultString, &message}};
-    for (const auto& field : fields) {
-        CRzXMLElement2w element = fault.AddChildNode(*field.first);
-        SetFieldText(element, *field.second);
-    }
-    CRzXMLElement2w detailElement = fault.AddChildNode(Names().detail);
-    if (!detail.empty() && detail[0] == '<') {
-        detailElement.AppendSubset(detail);
-    } else {
-        SetFieldText(detailElement, detail);
-    }
+    for (CRzXMLElement2w& part : parts) fault.AddChildNode(part, true);
+    if (markupDetail) parts.back().AppendSubset(detail);
 }
 
 void CRzXMLMsgImpl2::SetError(const CRzXMLException2w& e) {

@@ -10,7 +10,11 @@
 #include <set>
 #include <string>
 
+#include <xercesc/dom/DOMComment.hpp>
+#include <xercesc/dom/DOMDocument.hpp>
+
 #include "data_test_support.h"
+#include "dom/RzXMLDomImpl.h"
 
 namespace {
 
@@ -334,9 +338,15 @@ TEST_F(StoreFiles, ValuesReadBackAsTheyWereWritten) {
         EXPECT_EQ(N(value), "1\r\n2") << pass;
         EXPECT_EQ(Text(back), Text(store)) << pass;
     }
-    store.AddComment(W(u"ends in -"), W(u""));
+    // The store refuses a comment the writer cannot write; one put into the
+    // tree through the engine is refused by the writer.
+    const char* message = "Comment text cannot contain \"--\" or end in \"-\"";
+    EXPECT_TRUE(RaisesXML([&] { store.AddComment(W(u"ends in -"), W(u"")); }, kErrorUnwritableText,
+                          "CRzXMLDocumentImpl2w::CreateComment(const STD(wstring) inElementName)", message));
+    xercesc::DOMNode* root = rzxml_private::HandleAccess::Node(store.GetCursor());
+    root->appendChild(root->getOwnerDocument()->createComment(u"ends in -"));
     EXPECT_TRUE(RaisesXML([&] { store.WriteToFile(W(file), 1); }, kErrorUnwritableText, "CRzXMLDataImpl::BuildXMLString()",
-                          "Comment text cannot contain \"--\" or end in \"-\""));
+                          message));
     CRzXMLData2w kept;
     kept.ReadFromFile(W(file));
     EXPECT_EQ(kept.HasRoot(), 1);

@@ -3,6 +3,7 @@
 #include <xercesc/dom/DOMException.hpp>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "data_test_support.h"
@@ -185,6 +186,88 @@ TEST(Attributes, WithoutCursor) {
     EXPECT_TRUE(RaisesXML([&] { noRoot.GetAttr(W(u"k"), value, W(u"/r")); }, kErrorPath, "CRzXMLDataImpl2w::GetAttr",
                        "Path not found"));
     EXPECT_EQ(noRoot.HasRoot(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Text and names the writer cannot write
+
+// Refused by the operation that brings them in, with the error of the DOM
+// operation it goes through; the store stays as it was and can be written.
+TEST(StoreInput, TextAndNamesTheWriterRefusesChangeNothing) {
+    const char* kAppend = "CRzXMLNodeImpl2w::AppendChild()";
+    const char* kUnbound = "A prefixed name needs a declaration of its prefix to be written";
+    const char* kColon = "A name with a colon must be a prefix and a local name to be written";
+    const std::string kControl = "Character U+0001 cannot be written in XML 1.0";
+    const wstring zero = W(u"a") + wstring(1, 0) + W(u"b");
+    CRzXMLData2w store(W(u"<r xmlns:p=\"urn:p\"><a>1</a></r>"));
+    const struct {
+        const char* name;
+        std::function<void()> bringIn;
+        const char* context;
+        std::string message;
+    } cases[] = {
+        {"SetData by path", [&] { store.SetData(W(u"\u0001"), W(u"a")); }, "CRzXMLElementImpl2w::SetValue()", kControl},
+        {"SetData at the cursor, U+0000", [&] { store.SetData(zero, W(u"")); }, "CRzXMLElementImpl2w::SetValue()",
+         "Character U+0000 cannot be written in XML 1.0"},
+        {"SetData with a lone surrogate", [&] { store.SetData(W(u"x") + wstring(1, 0xDBFF), W(u"a")); },
+         "CRzXMLElementImpl2w::SetValue()", "Character U+DBFF cannot be written in XML 1.0"},
+        {"AddData", [&] { store.AddData(W(u"\u0001"), W(u"x")); }, "CRzXMLElementImpl2w::SetValue()", kControl},
+        {"AddData into the parent", [&] { store.AddData(zero, W(u"/r")); }, "CRzXMLElementImpl2w::SetValue()",
+         "Character U+0000 cannot be written in XML 1.0"},
+        {"AddData with an unbound prefix", [&] { store.AddData(W(u"v"), W(u"q:x")); }, kAppend, kUnbound},
+        {"AddData with two colons", [&] { store.AddData(W(u"v"), W(u"a:b:c")); },
+         "CRzXMLDocumentImpl2w::CreateElement(const STD(wstring) inElementName)", kColon},
+        {"SetAttr value", [&] { store.SetAttr(W(u"k"), W(u"\u0001"), W(u"a")); }, "CRzXMLElementImpl2w::SetAttribute()",
+         kControl},
+        {"SetAttr with an unbound prefix", [&] { store.SetAttr(W(u"q:k"), W(u"1"), W(u"")); },
+         "CRzXMLElementImpl2w::SetAttribute()", kUnbound},
+        {"AddChildNode with an unbound prefix", [&] { store.AddChildNode(W(u"q:x"), W(u"")); }, kAppend, kUnbound},
+        {"AddSiblingNode with an unbound prefix", [&] { store.AddSiblingNode(W(u"q:x"), W(u"a")); }, kAppend, kUnbound},
+        {"CreateNodes with an unbound prefix", [&] { store.CreateNodes(W(u"a/q:x")); }, kAppend, kUnbound},
+        {"AddComment", [&] { store.AddComment(W(u"a--b"), W(u"a")); },
+         "CRzXMLDocumentImpl2w::CreateComment(const STD(wstring) inElementName)",
+         "Comment text cannot contain \"--\" or end in \"-\""},
+        {"AddProcessingInstruction", [&] { store.AddProcessingInstruction(W(u"pi"), W(u"?>"), W(u"")); },
+         "CRzXMLDocumentImpl2w::CreatePI(const STD(wstring) inElementName)",
+         "Processing instruction data cannot contain \"?>\""},
+        {"AddCDATA", [&] { store.AddCDATA(W(u"\u0001"), W(u"")); },
+         "CRzXMLDocumentImpl2w::CreateElement(const STD(wstring) inElementName)", kControl},
+    };
+    const std::string before = Text(store);
+    for (const auto& c : cases) {
+        store = W(before);  // each case on the store as loaded
+        EXPECT_TRUE(RaisesXML(c.bringIn, kErrorUnwritableText, c.context, c.message)) << c.name;
+        EXPECT_EQ(rztest::TextOrError([&] { return Text(store); }), before) << c.name;
+    }
+    store = W(before);
+
+    // A store without root takes no root it could not write.
+    CRzXMLData2w empty;
+    EXPECT_TRUE(RaisesXML([&] { empty.AddRootNode(W(u"q:r")); }, kErrorUnwritableText, kAppend, kUnbound));
+    EXPECT_EQ(empty.HasRoot(), 0);
+    EXPECT_EQ(rztest::TextOrError([&] { return Text(empty); }), "");
+    // A creation path makes its element before it sets the predicates: the
+    // refused value leaves the element without it, and the store writable.
+    EXPECT_TRUE(RaisesXML([&] { store.CreateNodes(W(u"a[k='\u0001']")); }, kErrorUnwritableText,
+                          "CRzXMLElementImpl2w::SetAttribute()", kControl));
+    EXPECT_EQ(rztest::TextOrError([&] { return Text(store); }), "<r xmlns:p=\"urn:p\"><a>1</a><a/></r>");
+}
+
+// Declared prefixes and text the writer writes are taken as before.
+TEST(StoreInput, WhatTheWriterWritesIsTaken) {
+    CRzXMLData2w store(W(u"<r xmlns:p=\"urn:p\"><a>1</a></r>"));
+    store.AddChildNode(W(u"p:x"), W(u""));
+    store.SetAttr(W(u"p:k"), W(u"t\tl\nc\r"), W(u"a"));
+    store.CreateNodes(W(u"p:y[p:k='1']/z"));
+    store.AddData(W(u"\U0001F600"), W(u"a/v"));
+    store.AddComment(W(u"a-b"), W(u""));
+    store.AddCDATA(W(u"]]>"), W(u"a"));
+    EXPECT_EQ(Text(store), "<r xmlns:p=\"urn:p\"><a p:k=\"t&#9;l&#10;c&#13;\">1<v>\xF0\x9F\x98\x80</v>"
+                           "<![CDATA[]]]]><![CDATA[>]]></a><p:x/><p:y p:k=\"1\"><z/></p:y><!--a-b--></r>");
+    wstring text;
+    store.GetSubset(text, W(u"/"));
+    const CRzXMLData2w back(text);
+    EXPECT_EQ(Text(back), Text(store));
 }
 
 TEST(TypedValues, WriteTheirTextForms) {

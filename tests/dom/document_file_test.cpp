@@ -5,7 +5,10 @@
 #include <functional>
 #include <thread>
 
+#include <xercesc/dom/DOMComment.hpp>
+
 #include "dom_test_support.h"
+#include "frame/RzXMLCh.h"
 #include "outside/RzCipher.h"
 
 namespace domtest {
@@ -181,9 +184,14 @@ TEST_F(FileTest, WrittenTextReadsBackAsItWas) {
 
 // A document the writer refuses leaves the file as it was, in place or not.
 TEST_F(FileTest, UnwritableTextLeavesTheFileAsItWas) {
+    // The document refuses to make a comment the writer cannot write; one
+    // made through the engine is refused by the writer.
     CRzXMLDocument2w bad;
-    bad.AppendChild(bad.CreateElement(W(u"r"))).AppendChild(bad.CreateComment(W(u"a--b")));
     const char* message = "Comment text cannot contain \"--\" or end in \"-\"";
+    EXPECT_TRUE(RaisesXML([&] { bad.CreateComment(W(u"a--b")); }, kErrorUnwritableText,
+                          "CRzXMLDocumentImpl2w::CreateComment(const STD(wstring) inElementName)", message));
+    xercesc::DOMNode* root = rzxml_private::HandleAccess::Node(bad.AppendChild(bad.CreateElement(W(u"r"))));
+    root->appendChild(root->getOwnerDocument()->createComment(u"a--b"));
     EXPECT_TRUE(RaisesXML([&] { bad.GetSubset(); }, kErrorUnwritableText, "CRzXMLDataImpl::BuildXMLString()", message));
     const std::string file = dir.Path("kept.xml");
     WriteBytes(file, "old contents");
@@ -297,9 +305,14 @@ TEST_F(FileTest, UnconvertibleKeysAndTextsAreRefusedBeforeEncrypting) {
                           "CRzXMLDocument2w::WriteToEncryptedFile()", message));
     EXPECT_EQ(Text(), before);
 
-    // A lone low surrogate in the text: nothing is made that could not be
+    // A lone low surrogate in the text (refused by the text's own setter,
+    // so put in through the engine): nothing is made that could not be
     // decrypted again.
-    Select(u"/r/b").GetFirstChild().SetValue(W(u"x") + wstring(1, 0xDC00));
+    const wstring lone = W(u"x") + wstring(1, 0xDC00);
+    const CRzXMLNode2w text = Select(u"/r/b").GetFirstChild();
+    EXPECT_TRUE(RaisesXML([&] { CRzXMLNode2w(text).SetValue(lone); }, kErrorUnwritableText,
+                          "CRzXMLNodeImpl2w::SetValue()", "Character U+DC00 cannot be written in XML 1.0"));
+    rzxml_private::HandleAccess::Node(text)->setNodeValue(rzxml_private::ToXMLCh(lone));
     EXPECT_TRUE(rztest::RaisesLibraryError([&] { doc.GetEncryptedSubset(kKey); }));
     EXPECT_TRUE(rztest::RaisesLibraryError([&] { doc.WriteToEncryptedFile(file, 1, kKey); }));
     EXPECT_EQ(dir.EntryCount(), 0u);

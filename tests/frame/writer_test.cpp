@@ -1,9 +1,11 @@
 // The XML text writer: compact and formatted forms, escaping, node kinds.
 #include <functional>
+#include <vector>
 
 #include <xercesc/util/XMLUni.hpp>
 
 #include "frame/RzErrorCodes.h"
+#include "frame/RzXMLWriteRules.h"
 #include "frame_test_support.h"
 
 namespace {
@@ -353,6 +355,110 @@ TEST(WriterDepthTest, HundredThousandLevelsBuiltThroughTheDom) {
     ASSERT_EQ(text.size(), static_cast<std::size_t>(kDepth) * 7 + 1);
     EXPECT_EQ(Show(text.substr(0, 9)), "<d><d><d>");
     EXPECT_EQ(Show(text.substr(kDepth * 3 - 3, 11)), "<d>x</d></d");
+}
+
+// ---------------------------------------------------------------------------
+// The writer's rules, as the operations that bring text in apply them
+
+// The message of the refusal f raises, checked for the code and the
+// context; "" when f raises none.
+std::string Refusal(const std::function<void()>& f, const std::string& context) {
+    try {
+        f();
+    } catch (const rzi::CRzXMLException2w& e) {
+        EXPECT_EQ(e.GetErrorCode(), rzxml_private::kErrorUnwritableText);
+        EXPECT_EQ(Show(e.GetErrorContext()), context);
+        return Show(e.GetErrorMessage());
+    }
+    return "";
+}
+
+TEST(WriteRulesTest, ChecksRefuseWhatTheWriterRefusesAndNothingElse) {
+    using rzxml_private::TextKind;
+    auto doc = NewDocument();
+    const struct {
+        TextKind kind;
+        std::u16string text;
+    } cases[] = {
+        {TextKind::kCharacterData, u"plain \t\n\r text <&>\"'"},
+        {TextKind::kCharacterData, u"a\u0001b"},
+        {TextKind::kCharacterData, u"\u001f"},
+        {TextKind::kCharacterData, u"\ufffe"},
+        {TextKind::kCharacterData, u"\uffff"},
+        {TextKind::kCharacterData, u"\U0001F600\ufffd\ue000\ud7ff"},
+        {TextKind::kCharacterData, u"ab" + std::u16string(1, 0xD800)},
+        {TextKind::kCharacterData, u"a" + std::u16string(1, 0xDC00) + u"b"},
+        {TextKind::kCharacterData, std::u16string(1, 0xDC00) + std::u16string(1, 0xD800)},
+        {TextKind::kCharacterData, u"]]>"},
+        {TextKind::kComment, u"a-b - c"},
+        {TextKind::kComment, u"a--b"},
+        {TextKind::kComment, u"a-"},
+        {TextKind::kComment, u"-"},
+        {TextKind::kComment, u"--\u0001"},
+        {TextKind::kComment, u"\u0001"},
+        {TextKind::kProcessingInstructionData, u"a?b>c?"},
+        {TextKind::kProcessingInstructionData, u"x?>y"},
+        {TextKind::kProcessingInstructionData, u"\uffff"},
+    };
+    const char* kContext = "Check()";
+    int refused = 0;
+    for (const auto& c : cases) {
+        // The writer meets the text in every node kind that holds it.
+        std::vector<xercesc::DOMNode*> holders;
+        DOMElement* attributeHolder = doc->createElement(u"e");
+        switch (c.kind) {
+            case TextKind::kCharacterData:
+                attributeHolder->setAttribute(u"v", c.text.c_str());
+                holders = {doc->createTextNode(c.text.c_str()), doc->createCDATASection(c.text.c_str()),
+                           attributeHolder};
+                break;
+            case TextKind::kComment: holders = {doc->createComment(c.text.c_str())}; break;
+            case TextKind::kProcessingInstructionData:
+                holders = {doc->createProcessingInstruction(u"pi", c.text.c_str())};
+                break;
+        }
+        const std::string checked =
+            Refusal([&] { rzxml_private::RequireWritableText(W(c.text), c.kind, kContext); }, kContext);
+        for (xercesc::DOMNode* holder : holders) {
+            DOMElement* e = doc->createElement(u"e");
+            e->appendChild(holder);
+            EXPECT_EQ(Refusal([&] { Write(e, false); }, "CRzXMLDataImpl::BuildXMLString()"), checked)
+                << Show(W(c.text));
+        }
+        if (!checked.empty()) ++refused;
+    }
+    EXPECT_EQ(refused, 14);
+    // Names: the DOM takes every XML name, the writer only qualified ones.
+    for (const char16_t* name : {u"a", u"p:a", u"xml:lang", u":e", u"a:", u"a:b:c", u"_:-", u"1a", u"a b"}) {
+        bool dom = true;
+        DOMElement* e = nullptr;
+        try {
+            e = doc->createElement(name);
+        } catch (const xercesc::DOMException&) {
+            dom = false;
+        }
+        const std::string checked = Refusal([&] { rzxml_private::RequireWritableName(W(name), kContext); }, kContext);
+        if (!dom) {
+            EXPECT_EQ(checked, "") << Show(W(name)) << ": left to the DOM";
+            continue;
+        }
+        DOMElement* holder = doc->createElement(u"h");
+        holder->setAttribute(u"xmlns:p", u"urn:p");
+        holder->appendChild(e);
+        EXPECT_EQ(Refusal([&] { Write(holder, false); }, "CRzXMLDataImpl::BuildXMLString()"), checked)
+            << Show(W(name));
+    }
+}
+
+// A wide text holds U+0000 where the engine's zero-terminated text ends: it
+// is refused as the character it is, not cut there.
+TEST(WriteRulesTest, AZeroUnitInsideAWideTextIsRefused) {
+    using rzxml_private::TextKind;
+    const wstring text = W(u"a") + wstring(1, 0) + W(u"b");
+    for (TextKind kind : {TextKind::kCharacterData, TextKind::kComment, TextKind::kProcessingInstructionData}) {
+        ExpectXMLError([&] { rzxml_private::RequireWritableText(text, kind, "Check()"); },
+                       rzxml_private::kErrorUnwritableText, "Check()", "Character U+0000 cannot be written in XML 1.0");
+    }
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 // copies, bad input and encrypted contents.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 
+#include "frame/RzErrorCodes.h"
 #include "msg_test_support.h"
 #include "rzi/RzCrypto.h"
 
@@ -68,6 +70,70 @@ TEST(MessageFields, EachFieldReadsBackAndUpdatesTheBasePartAsDocumented) {
     m.SetMessageId(W(u"I"));
     EXPECT_TRUE(CRzMessagew() == m)
         << "SetTransactionID and SetMessageId reach no base operation";
+}
+
+// A text the writer cannot write is refused by the field's writer, with the
+// error of the element value it would become, and the message stays as it
+// was (no block or field is made for it) and can still be written.
+TEST(MessageFields, TextTheWriterRefusesIsRefusedAndChangesNothing) {
+    const struct {
+        wstring text;
+        const char* message;
+    } texts[] = {
+        {W(u"\u0001"), "Character U+0001 cannot be written in XML 1.0"},
+        {W(u"a") + wstring(1, 0) + W(u"b"), "Character U+0000 cannot be written in XML 1.0"},
+        {W(u"x") + wstring(1, 0xD800), "Character U+D800 cannot be written in XML 1.0"},
+    };
+    for (bool filled : {false, true}) {
+        for (const FieldCase& f : kFields) {
+            for (const auto& t : texts) {
+                SCOPED_TRACE(std::string(f.name) + (filled ? ", worked example: " : ", new message: ") + t.message);
+                CRzXMLMsg2w m;
+                if (filled) FillWorkedExample(m);
+                const std::string before = Text(m);
+                const wstring value = (m.*f.read)();
+                const wstring baseValue = f.baseRead ? f.baseRead(m) : wstring();
+                EXPECT_TRUE(RaisesXML([&] { (m.*f.write)(t.text); }, rzxml_private::kErrorUnwritableText,
+                                      "CRzXMLElementImpl2w::SetValue()", t.message));
+                EXPECT_EQ(rztest::TextOrError([&] { return Text(m); }), before);
+                EXPECT_EQ((m.*f.read)(), value);
+                if (f.baseRead) {
+                    EXPECT_EQ(f.baseRead(m), baseValue);
+                }
+            }
+        }
+    }
+}
+
+// A fault is replaced only by a complete one: a part the writer cannot
+// write leaves the present fault.
+TEST(MessageFields, ErrorPartsTheWriterRefusesLeaveThePresentFault) {
+    const wstring zero = W(u"a") + wstring(1, 0) + W(u"b");
+    const struct {
+        std::function<void(CRzXMLMsg2w&)> set;
+        const char* message;
+    } cases[] = {
+        {[&](CRzXMLMsg2w& m) { m.SetError(zero, 1, W(u"m"), W(u"d")); }, "Character U+0000 cannot be written in XML 1.0"},
+        {[&](CRzXMLMsg2w& m) { m.SetError(W(u"c"), 1, zero, W(u"d")); }, "Character U+0000 cannot be written in XML 1.0"},
+        {[&](CRzXMLMsg2w& m) { m.SetError(W(u"c"), 1, W(u"m"), W(u"\ufffe")); },
+         "Character U+FFFE cannot be written in XML 1.0"},
+        {[&](CRzXMLMsg2w& m) { m.SetError(rzi::CRzXMLException2w(W(u"\u0001").c_str(), 1, W(u"m").c_str())); },
+         "Character U+0001 cannot be written in XML 1.0"},
+    };
+    for (const auto& c : cases) {
+        CRzXMLMsg2w m;
+        FillWorkedExample(m);
+        SetWorkedExampleError(m);
+        const std::string before = Text(m);
+        EXPECT_TRUE(RaisesXML([&] { c.set(m); }, rzxml_private::kErrorUnwritableText, "CRzXMLElementImpl2w::SetValue()",
+                              c.message));
+        EXPECT_EQ(rztest::TextOrError([&] { return Text(m); }), before);
+        wstring context, text, detail;
+        unsigned long code = 0;
+        m.GetError(context, code, text, detail);
+        EXPECT_EQ(N(context), "Unit7.Read");
+        EXPECT_EQ(code, 1016u);
+    }
 }
 
 TEST(MessageFields, HeaderOnlyFieldsAreReadFromParsedMessages) {

@@ -138,6 +138,27 @@ std::vector<Case> Cases() {
              }),
         Both("AddChildNodeByName",
              [](auto& e) { return Root(e).AddChildNode(e.T(kE)).GetName() + e.doc.GetSubset(); }),
+        // Text the writer cannot write is refused where it comes in.
+        Both("ValueWithAControlIsRefused",
+             [](auto& e) {
+                 auto root = Root(e);
+                 root.SetValue(e.T(kE + "\x01"));
+                 return root.GetValue();
+             },
+             Code(kErrorUnwritableText)),
+        Both("StoreCommentWithTwoHyphensIsRefused",
+             [](auto& e) {
+                 e.data.AddComment(e.T(kZhong + "--"), e.T(""));
+                 return e.doc.GetSubset();
+             },
+             Code(kErrorUnwritableText)),
+        Both("MessageFieldWithAControlIsRefused",
+             [](auto& e) {
+                 typename std::decay_t<decltype(e)>::Msg m;
+                 m.SetTransactionID(e.T("\x1f" + kEmoji));
+                 return m.GetTransactionID();
+             },
+             Code(kErrorUnwritableText)),
         Both("AddChildNodeCopy",
              [](auto& e) {
                  typename std::decay_t<decltype(e)>::Element a = e.doc.SelectSingleNode(e.T("/r/a"));

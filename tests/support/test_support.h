@@ -112,6 +112,18 @@ rzi::CRzXMLException2w CaughtXMLError(F&& f) {
     return rzi::CRzXMLException2w();
 }
 
+// The text that write() returns, or the message of the library error it
+// raises: comparing it with the text before a refused change also reports
+// a tree that can no longer be written, instead of ending the test there.
+template <class F>
+std::string TextOrError(F&& write) {
+    try {
+        return std::forward<F>(write)();
+    } catch (const rzi::CRzXMLException2w& e) {
+        return "error: " + N(e.GetErrorMessage());
+    }
+}
+
 // A fresh folder under the system's temporary folder, removed with
 // everything in it.
 class ScratchDir {
