@@ -15,6 +15,13 @@
 // without a declaration) is refused with an error instead of being written.
 // Those rules live in RzXMLWriteRules.h, where the operations that bring
 // text and names into a tree find them too.
+//
+// The formatted form indents two blanks per level down to level
+// kDeepestIndentedLevel; markup deeper than that continues the line of its
+// ancestor at that level, as in the compact form. So the formatted text is
+// the compact text plus at most one line feed and 2 * kDeepestIndentedLevel
+// blanks per markup item of the first levels, whatever the depth: indenting
+// every level made a 10,000 levels deep message of 60 KB take 1 GB.
 #include <algorithm>
 #include <string>
 #include <cstring>
@@ -41,6 +48,10 @@ using rzxml_private::FindUnwritable;
 using rzxml_private::kErrorUnwritableText;
 
 constexpr const char* kWriterContext = "CRzXMLDataImpl::BuildXMLString()";
+
+// The deepest level whose markup starts on a line of its own (indented by
+// 128 blanks).
+constexpr unsigned int kDeepestIndentedLevel = 64;
 
 // Buffers the writer's output and hands it to the stream in blocks.
 class TextSink {
@@ -236,9 +247,10 @@ public:
     }
 
 private:
-    // Line feed and indentation before markup in the formatted form.
+    // Line feed and indentation before markup in the formatted form, down to
+    // the deepest indented level.
     void LineStart() {
-        if (!formatted_) return;
+        if (!formatted_ || level_ > kDeepestIndentedLevel) return;
         sink_.Put(u'\n');
         sink_.PutBlanks(2 * static_cast<std::size_t>(level_));
     }

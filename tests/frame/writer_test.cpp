@@ -2,9 +2,12 @@
 #include <functional>
 #include <vector>
 
+#include <xercesc/util/XMLChar.hpp>
+#include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
 #include "frame/RzErrorCodes.h"
+#include "frame/RzSafeParser.h"
 #include "frame/RzXMLWriteRules.h"
 #include "frame_test_support.h"
 
@@ -355,6 +358,68 @@ TEST(WriterDepthTest, HundredThousandLevelsBuiltThroughTheDom) {
     ASSERT_EQ(text.size(), static_cast<std::size_t>(kDepth) * 7 + 1);
     EXPECT_EQ(Show(text.substr(0, 9)), "<d><d><d>");
     EXPECT_EQ(Show(text.substr(kDepth * 3 - 3, 11)), "<d>x</d></d");
+}
+
+// ---------------------------------------------------------------------------
+// Bounded indentation
+
+// A chain of depth elements "d", the innermost holding the text x, built
+// from the innermost element outwards; the outermost is the document element.
+DOMElement* DeepChain(DOMDocument* doc, int depth) {
+    DOMElement* inner = doc->createElement(u"d");
+    inner->appendChild(doc->createTextNode(u"x"));
+    for (int i = 1; i < depth; ++i) {
+        DOMElement* outer = doc->createElement(u"d");
+        outer->appendChild(inner);
+        inner = outer;
+    }
+    doc->appendChild(inner);
+    return inner;
+}
+
+// Markup down to level 64 starts on its own line, indented two blanks per
+// level; deeper markup continues the line of its ancestor at level 64.
+TEST(WriterIndentationTest, LinesAreIndentedDownToLevelSixtyFour) {
+    auto doc = NewDocument();
+    DeepChain(doc.get(), 67);  // levels 0 to 66
+    std::string expected;
+    for (int level = 0; level <= 64; ++level) expected += "\n" + std::string(2 * level, ' ') + "<d>";
+    expected += "<d><d>x</d></d>";
+    for (int level = 64; level >= 0; --level) expected += "\n" + std::string(2 * level, ' ') + "</d>";
+    EXPECT_EQ(Show(Write(doc.get(), true)), expected);
+    // A subtree written from a deeper start level is indented the same way.
+    const std::string start = "\n" + std::string(126, ' ') + "<d>\n" + std::string(128, ' ') + "<d><d>";
+    const wstring fromLevel63 = Write(doc->getDocumentElement()->getFirstChild(), true, 63);
+    EXPECT_EQ(Show(fromLevel63.substr(0, start.size())), start);
+}
+
+// Indentation no longer grows with depth: the formatted text of a tree as
+// deep as the reader admits is its compact text plus a line feed and at most
+// 128 blanks for the start and the end of each of the first 65 levels, and
+// it reads back to the same tree.
+TEST(WriterIndentationTest, DeepTreesStayWithinTheirCompactSize) {
+    const int depth = static_cast<int>(rzxml_private::ParseLimits::kMaxDepth);
+    auto doc = NewDocument();
+    DeepChain(doc.get(), depth);
+    const wstring compact = Write(doc.get(), false);
+    const wstring formatted = Write(doc.get(), true);
+    ASSERT_EQ(compact.size(), static_cast<std::size_t>(depth) * 7 + 1);
+    EXPECT_LE(formatted.size(), compact.size() + 2 * 65 * (1 + 128));
+    // Read back, the blank text of the indentation removed, it writes the
+    // compact text again.
+    const OwnedDocument back = Parse(formatted);
+    for (xercesc::DOMNode* node = back->getDocumentElement(); node;) {
+        xercesc::DOMNode* next = node->getFirstChild() ? node->getFirstChild() : nullptr;
+        for (xercesc::DOMNode* up = node; !next && up; up = up->getParentNode()) next = up->getNextSibling();
+        if (node->getNodeType() == xercesc::DOMNode::TEXT_NODE) {
+            const XMLCh* value = node->getNodeValue();
+            if (xercesc::XMLChar1_0::isAllSpaces(value, xercesc::XMLString::stringLen(value))) {
+                node->getParentNode()->removeChild(node);
+            }
+        }
+        node = next;
+    }
+    EXPECT_EQ(Write(back.get(), false), compact);
 }
 
 // ---------------------------------------------------------------------------
