@@ -215,11 +215,23 @@ void CheckUntrustedElement(const xercesc::DOMElement& element, const char* conte
     }
 }
 
-void CheckUntrustedTree(const xercesc::DOMNode* root, const char* context) {
+// The formats of xsl:number (see kMaxNumberFormatUnits).
+void CheckNumberFormat(const xercesc::DOMElement& element, const char* context) {
+    if (!Equal(element.getNamespaceURI(), kXSLTNamespace) || !Equal(element.getLocalName(), u"number")) return;
+    if (xercesc::XMLString::stringLen(element.getAttribute(u"format")) > kMaxNumberFormatUnits) {
+        Raise(context, kErrorInvalidNode,
+              ("the format of xsl:number is longer than " + std::to_string(kMaxNumberFormatUnits) + " characters")
+                  .c_str());
+    }
+}
+
+// Runs check on every element below root, root included, without recursion.
+template <class Check>
+void ForEachElement(const xercesc::DOMNode* root, Check&& check) {
     const xercesc::DOMNode* node = root;
     while (node) {
         if (node->getNodeType() == xercesc::DOMNode::ELEMENT_NODE) {
-            CheckUntrustedElement(*static_cast<const xercesc::DOMElement*>(node), context);
+            check(*static_cast<const xercesc::DOMElement*>(node));
         }
         if (node->getFirstChild()) {
             node = node->getFirstChild();
@@ -332,13 +344,13 @@ void XSLResourceGate::Admit(const std::string& bytes, const XMLCh* systemId, boo
                                            false);
     parser.ParseSafely(input);
     if (handler.SawErrors()) Refuse(handler.FormatParseError());
-    if (styleSheet && DeeperThan(parser.getDocument(), kMaxStyleSheetDepth)) {
-        Refuse(Quoted("the stylesheet '", systemId,
-                      ("' nests elements deeper than " + std::to_string(kMaxStyleSheetDepth) + " levels").c_str()));
-    }
-    if (styleSheet) {
-        const wstring deep = DeepExpressionInStyleSheet(parser.getDocument());
-        if (!deep.empty()) Refuse(deep + Quoted(" in '", systemId, "'"));
+    if (!styleSheet) return;
+    const wstring deep = DeepExpressionInStyleSheet(parser.getDocument());
+    if (!deep.empty()) Refuse(deep + Quoted(" in '", systemId, "'"));
+    try {
+        CheckStyleSheetTree(parser.getDocument(), settings_, "");
+    } catch (const rzi::CRzXMLException2w& e) {
+        Refuse(Quoted("the stylesheet '", systemId, "': ") + e.GetErrorMessage());
     }
 }
 
@@ -390,7 +402,10 @@ void CheckStyleSheetTree(const xercesc::DOMNode* root, const XSLSettings& settin
               ("the stylesheet nests elements deeper than " + std::to_string(kMaxStyleSheetDepth) + " levels")
                   .c_str());
     }
-    if (settings.untrusted) CheckUntrustedTree(root, context);
+    ForEachElement(root, [&](const xercesc::DOMElement& element) {
+        CheckNumberFormat(element, context);
+        if (settings.untrusted) CheckUntrustedElement(element, context);
+    });
     const wstring deep = DeepExpressionInStyleSheet(root);
     if (!deep.empty()) rzi::CRzXMLImplUtils2w::ThrowXMLException(Ascii(context), kErrorInvalidNode, deep);
 }

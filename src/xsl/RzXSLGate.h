@@ -64,6 +64,11 @@ struct XSLSettings {
 // people and generators write nest some tens of levels.
 inline constexpr unsigned kMaxStyleSheetDepth = 1000;
 
+// The format of xsl:number, in characters. The processor formats a number
+// in time growing with the square of the format's length (1 MB took
+// 18.8 s); real formats have a few characters.
+inline constexpr std::size_t kMaxNumberFormatUnits = 1024;
+
 class XSLResourceGate final : public xercesc::EntityResolver, public xercesc::XMLEntityResolver {
 public:
     // Starts a run under settings: forgets the refusal of the last one.
@@ -160,8 +165,8 @@ std::unique_ptr<ParsedStyleSheet> ParseStyleSheet(std::string bytes, bool fromTe
                                                   XSLResourceGate& gate, const char* context,
                                                   bool* plainParseError = nullptr);
 
-// The checks of every stylesheet tree: the nesting bound, and under the
-// untrusted setting xsl:include, xsl:import, extension elements, document()
+// The checks of every stylesheet tree: the nesting bound, the length of
+// xsl:number formats, and under the untrusted setting xsl:include, xsl:import, extension elements, document()
 // and extension functions. Raises (context, 1010, what was found).
 void CheckStyleSheetTree(const xercesc::DOMNode* root, const XSLSettings& settings, const char* context);
 

@@ -95,6 +95,9 @@ TEST(XSLStyleSheetLimitsTest, StyleSheetsAreParsedUnderTheLibrarysLimits) {
         {"billion laughs", laughs, "expands to more than 8388608 characters"},
         {"nesting", deep, "nests elements deeper than 1000 levels"},
         {"declarations", declarations, "the DTD declares more than 10000 entities"},
+        {"xsl:number format",
+         Sheet("<xsl:template match='/'><xsl:number value='1' format='" + Repeat("1.", 600) + "'/></xsl:template>"),
+         "the format of xsl:number is longer than 1024 characters"},
     };
     CRzXSL2w xsl;
     for (const auto& c : kCases) {
