@@ -71,8 +71,10 @@ bool ReadAll(const xercesc::InputSource& input, std::string& bytes) {
 // A memory input over a copy of bytes that it owns, under the system
 // identifier of the resource it was read from.
 xercesc::InputSource* OwnedBytesInput(const std::string& bytes, const XMLCh* systemId) {
+    // An adopting MemBufInputSource frees its buffer with delete[], not
+    // through the memory manager.
     xercesc::MemoryManager* const manager = xercesc::XMLPlatformUtils::fgMemoryManager;
-    auto* copy = static_cast<XMLByte*>(manager->allocate(bytes.size() ? bytes.size() : 1));
+    auto* copy = new XMLByte[bytes.size() ? bytes.size() : 1];
     bytes.copy(reinterpret_cast<char*>(copy), bytes.size());
     auto* input = new xercesc::MemBufInputSource(copy, bytes.size(), systemId, true, manager);
     return input;
