@@ -103,21 +103,6 @@ struct ParseOptions {
 // refusal message names it.
 constexpr const char* kNetworkSetting = "SetAllowNetworkOnParse(1)";
 
-// True when systemId, taken relative to baseId, names anything but a local
-// file: a URL of another protocol than file, or a relative name inside a
-// document that was itself read from the network.
-bool NamesNetworkResource(const XMLCh* systemId, const XMLCh* baseId) {
-    xercesc::XMLURL url;
-    if (systemId && xercesc::XMLURL::parse(systemId, url) && !url.isRelative()) {
-        return url.getProtocol() != xercesc::XMLURL::File;
-    }
-    xercesc::XMLURL base;
-    if (baseId && xercesc::XMLURL::parse(baseId, base) && !base.isRelative()) {
-        return base.getProtocol() != xercesc::XMLURL::File;
-    }
-    return false;
-}
-
 // Installed while a file or URL is parsed without network access: a DTD,
 // entity or schema that the document names on the network ends the parse
 // with a fatal error before anything is fetched.
@@ -129,7 +114,7 @@ public:
     struct Refused {};
 
     xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* resource) override {
-        if (!NamesNetworkResource(resource->getSystemId(), resource->getBaseURI())) return nullptr;
+        if (!rzxml_private::NamesNetworkResource(resource->getSystemId(), resource->getBaseURI())) return nullptr;
         const wstring message = Ascii("network resource '") + rzxml_private::FromXMLCh(resource->getSystemId()) +
                                 Ascii("' named by the document was refused; ") + Ascii(kNetworkSetting) +
                                 Ascii(" allows it");

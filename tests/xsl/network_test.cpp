@@ -91,13 +91,6 @@ std::string Message(const std::function<void()>& f) {
     return "no error";
 }
 
-std::string Streams(CRzXSL2w& xsl, const std::string& source, const std::string& sheet) {
-    std::istringstream in(source), sheetIn(sheet);
-    std::ostringstream out;
-    xsl.Transform(in, sheetIn, out);
-    return out.str();
-}
-
 // Each way a transformation meets a network resource; all of them refused
 // with the text that names the setting, none of them contacting the server.
 TEST(XSLNetworkTest, EveryNetworkResourceIsRefusedByDefault) {
@@ -122,9 +115,9 @@ TEST(XSLNetworkTest, EveryNetworkResourceIsRefusedByDefault) {
         {"source's DTD", [&](CRzXSL2w& x) { x.Transform(dir.WidePath("dtd.xml"), dir.WidePath("sheet.xsl"), W(out)); }},
         {"stylesheet at a URL", [&](CRzXSL2w& x) { x.Transform(dir.WidePath("in.xml"), W(url), W(out)); }},
         {"stylesheet named by the source", [&](CRzXSL2w& x) { x.Transform(dir.WidePath("named.xml"), W(out)); }},
-        {"document()", [&](CRzXSL2w& x) { Streams(x, "<a/>", documentSheet); }},
-        {"xsl:include", [&](CRzXSL2w& x) { Streams(x, "<a/>", Sheet("<xsl:include href='" + url + "'/>")); }},
-        {"xsl:import", [&](CRzXSL2w& x) { Streams(x, "<a/>", Sheet("<xsl:import href='" + url + "'/>")); }},
+        {"document()", [&](CRzXSL2w& x) { StreamTransform(x, "<a/>", documentSheet); }},
+        {"xsl:include", [&](CRzXSL2w& x) { StreamTransform(x, "<a/>", Sheet("<xsl:include href='" + url + "'/>")); }},
+        {"xsl:import", [&](CRzXSL2w& x) { StreamTransform(x, "<a/>", Sheet("<xsl:import href='" + url + "'/>")); }},
         {"include of a stylesheet file",
          [&](CRzXSL2w& x) { x.Transform(dir.WidePath("in.xml"), dir.WidePath("includes.xsl"), W(out)); }},
         {"document() of a document", [&](CRzXSL2w& x) {
@@ -167,7 +160,7 @@ TEST(XSLNetworkTest, TheSettingIsCopiedAndAllowsTheNetwork) {
     EXPECT_EQ(assigned.GetAllowNetwork(), 1);
     const std::string sheet = Sheet("<xsl:template match='/'><r><xsl:copy-of select=\"document('" +
                                     server.URL("d.xml") + "')\"/></r></xsl:template>");
-    EXPECT_NE(Streams(assigned, "<a/>", sheet).find("<d>FROM-NETWORK</d>"), std::string::npos);
+    EXPECT_NE(StreamTransform(assigned, "<a/>", sheet).find("<d>FROM-NETWORK</d>"), std::string::npos);
     EXPECT_EQ(server.Contacts(), 1);
 
     rzi::CRzXSL2 narrow;
@@ -184,7 +177,7 @@ TEST(XSLNetworkTest, StreamStyleSheetsNameNoFile) {
     const std::string sheet = "<!DOCTYPE xsl:stylesheet [<!ENTITY x SYSTEM 'file://" + dir.Path("notes.txt") +
                               "'>]>" + Sheet("<xsl:template match='/'><r>&x;</r></xsl:template>");
     CRzXSL2w xsl;
-    const std::string message = Message([&] { Streams(xsl, "<a/>", sheet); });
+    const std::string message = Message([&] { StreamTransform(xsl, "<a/>", sheet); });
     EXPECT_EQ(message.find("SECRET"), std::string::npos) << message;
     EXPECT_EQ(message.rfind("SAXParseException: ", 0), 0u) << message;
     unsigned long handle = 0;

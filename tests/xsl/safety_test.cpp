@@ -25,13 +25,6 @@ const char* const kContext = "CRzXSLImpl2w::Transform()";
 const std::string kValueSheet =
     Sheet("<xsl:template match='/'><v><xsl:value-of select='.'/></v></xsl:template>");
 
-std::string StreamTransform(CRzXSL2w& xsl, const std::string& source, const std::string& sheet) {
-    std::istringstream in(source), sheetIn(sheet);
-    std::ostringstream out;
-    xsl.Transform(in, sheetIn, out);
-    return out.str();
-}
-
 rzi::CRzXMLException2w StreamError(CRzXSL2w& xsl, const std::string& source, const std::string& sheet) {
     return rztest::CaughtXMLError([&] { StreamTransform(xsl, source, sheet); });
 }

@@ -24,13 +24,6 @@ const char* const kContext = "CRzXSLImpl2w::Transform()";
 // The nesting bound of stylesheets, in elements.
 constexpr std::size_t kDepth = 1000;
 
-std::string Streams(CRzXSL2w& xsl, const std::string& source, const std::string& sheet) {
-    std::istringstream in(source), sheetIn(sheet);
-    std::ostringstream out;
-    xsl.Transform(in, sheetIn, out);
-    return out.str();
-}
-
 std::string Message(const std::function<void()>& f) {
     try {
         f();
@@ -67,7 +60,7 @@ TEST(XSLSystemPropertyTest, AnswersTheXSLTPropertiesAndNoEnvironment) {
     };
     CRzXSL2w xsl;
     for (const auto& c : kCases) {
-        EXPECT_EQ(Streams(xsl, "<a/>", ValueOf(c.expression)), c.expected) << c.expression;
+        EXPECT_EQ(StreamTransform(xsl, "<a/>", ValueOf(c.expression)), c.expected) << c.expression;
     }
 }
 
@@ -101,7 +94,7 @@ TEST(XSLStyleSheetLimitsTest, StyleSheetsAreParsedUnderTheLibrarysLimits) {
     };
     CRzXSL2w xsl;
     for (const auto& c : kCases) {
-        EXPECT_NE(Message([&] { Streams(xsl, "<a/>", c.sheet); }).find(c.limit), std::string::npos) << c.what;
+        EXPECT_NE(Message([&] { StreamTransform(xsl, "<a/>", c.sheet); }).find(c.limit), std::string::npos) << c.what;
         rztest::WriteBytes(dir.Path("sheet.xsl"), c.sheet);
         rztest::WriteBytes(dir.Path("includes.xsl"), Sheet("<xsl:include href='sheet.xsl'/>"));
         rztest::WriteBytes(dir.Path("in.xml"), "<a/>");
@@ -123,7 +116,7 @@ TEST(XSLStyleSheetLimitsTest, StyleSheetsAreParsedUnderTheLibrarysLimits) {
     const std::string atBound =
         Sheet("<xsl:template match='/'>" + Repeat("<e>", kDepth - 2) + "x" + Repeat("</e>", kDepth - 2) +
               "</xsl:template>");
-    EXPECT_NE(Streams(xsl, "<a/>", atBound).find(">x<"), std::string::npos);
+    EXPECT_NE(StreamTransform(xsl, "<a/>", atBound).find(">x<"), std::string::npos);
 }
 
 // The untrusted setting. A secret file readable only by its owner stands
@@ -182,14 +175,14 @@ TEST_F(XSLUntrustedTest, RefusesFilesIncludesAndExtensions) {
     };
     for (const auto& c : kCases) {
         CRzXSL2w trusted;
-        EXPECT_EQ(Message([&] { Streams(trusted, "<a/>", c.sheet); }).find("SetUntrustedStyleSheet"),
+        EXPECT_EQ(Message([&] { StreamTransform(trusted, "<a/>", c.sheet); }).find("SetUntrustedStyleSheet"),
                   std::string::npos)
             << c.what;
         CRzXSL2w xsl;
         xsl.SetUntrustedStyleSheet(1);
         const std::string expected = "the stylesheet uses " + std::string(c.found) +
                                      ", which SetUntrustedStyleSheet(1) refuses";
-        EXPECT_TRUE(rztest::RaisesXML([&] { Streams(xsl, "<a/>", c.sheet); }, 1010, kContext, expected)) << c.what;
+        EXPECT_TRUE(rztest::RaisesXML([&] { StreamTransform(xsl, "<a/>", c.sheet); }, 1010, kContext, expected)) << c.what;
         CRzXMLDocument2w source = Document("<a/>"), sheet = Document(c.sheet), result;
         EXPECT_TRUE(rztest::RaisesXML([&] { xsl.Transform(source, sheet, result); }, 1010, kContext, expected))
             << c.what;
@@ -202,7 +195,7 @@ TEST_F(XSLUntrustedTest, RefusesFilesIncludesAndExtensions) {
     }
     // Trusted, the stylesheet reads the secret.
     CRzXSL2w trusted;
-    EXPECT_NE(Streams(trusted, "<a/>", Sheet(copyOf)).find("OWNER-SECRET"), std::string::npos);
+    EXPECT_NE(StreamTransform(trusted, "<a/>", Sheet(copyOf)).find("OWNER-SECRET"), std::string::npos);
 }
 
 TEST_F(XSLUntrustedTest, RefusesParametersDTDsAndNamedStyleSheets) {
@@ -215,12 +208,12 @@ TEST_F(XSLUntrustedTest, RefusesParametersDTDsAndNamedStyleSheets) {
     // A parameter's expression.
     CRzXSL2w withParam(xsl);
     withParam.SetStyleSheetParam(W("p"), W("document('" + Secret() + "')"));
-    const std::string message = Message([&] { Streams(withParam, "<a/>", kParamSheet); });
+    const std::string message = Message([&] { StreamTransform(withParam, "<a/>", kParamSheet); });
     EXPECT_EQ(message, "the stylesheet parameter p uses the function document(), which SetUntrustedStyleSheet(1) "
                        "refuses");
     CRzXSL2w trustedParam;
     trustedParam.SetStyleSheetParam(W("p"), W("document('" + Secret() + "')"));
-    EXPECT_NE(Streams(trustedParam, "<a/>", kParamSheet).find("OWNER-SECRET"), std::string::npos);
+    EXPECT_NE(StreamTransform(trustedParam, "<a/>", kParamSheet).find("OWNER-SECRET"), std::string::npos);
 
     // A stylesheet file's DTD and entities.
     rztest::WriteBytes(dir_.Path("entity.xsl"), "<!DOCTYPE xsl:stylesheet [<!ENTITY s SYSTEM 'secret.xml'>]>" +
@@ -238,7 +231,7 @@ TEST_F(XSLUntrustedTest, RefusesParametersDTDsAndNamedStyleSheets) {
         "a stylesheet named by the source was refused: SetUntrustedStyleSheet(1) needs the stylesheet given"));
 
     // What it does not refuse: a plain stylesheet.
-    EXPECT_EQ(Streams(xsl, "<a><b/></a>", kTextSheet), "n=1");
+    EXPECT_EQ(StreamTransform(xsl, "<a><b/></a>", kTextSheet), "n=1");
 }
 
 }  // namespace

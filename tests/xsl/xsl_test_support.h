@@ -42,6 +42,14 @@ inline rzi::CRzXMLDocument2w Document(const std::string& text) {
 
 inline std::string Text(const rzi::CRzXMLNode2w& node) { return rztest::N(node.GetSubset()); }
 
+// The stream form with a given stylesheet: the output text.
+inline std::string StreamTransform(rzi::CRzXSL2w& xsl, const std::string& source, const std::string& sheet) {
+    std::istringstream in(source), sheetIn(sheet);
+    std::ostringstream out;
+    xsl.Transform(in, sheetIn, out);
+    return out.str();
+}
+
 // The processor by itself, stream to stream: the reference every route of
 // the library is held to. Returns the status; the output in out, the
 // processor's error text in error.
