@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const unsigned long room = in.Byte() % 2 ? 512 : in.Byte() % 64;
     rzi::CRzXMLData2w store(fuzz::W("<r><v/></r>"));
     const wstring path = fuzz::W("v");
-    store.SetData(fuzz::Input::FromUTF8(in.Rest()), path);
+    // Text the writer could not write back (control characters) is refused.
+    if (fuzz::Refused([&] { store.SetData(fuzz::Input::FromUTF8(in.Rest()), path); })) return 0;
     ReadTyped<long>(store, path);
     ReadTyped<unsigned long>(store, path);
     ReadTyped<double>(store, path);
