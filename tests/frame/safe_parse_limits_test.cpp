@@ -2,6 +2,8 @@
 // text in memory, bounded entity expansion, capped nesting, attributes and
 // declarations, a memory budget, and a parser that stays usable after a
 // limit stopped it.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -27,12 +29,13 @@ using rzi::wstring;
 using rzxml_private::ParseLimits;
 using rzxml_private::RzSafeDOMParser;
 
-// A file that is removed when the test ends.
+// A file that is removed when the test ends, named after the process so
+// that runs of the suite side by side do not share it.
 class TempFile {
 public:
     TempFile(const std::string& name, const std::string& content)
         : path_(std::filesystem::temp_directory_path() /
-                ("rzxml2_frame_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" + name)) {
+                ("rzxml2_frame_" + std::to_string(::getpid()) + "_" + name)) {
         std::ofstream(path_, std::ios::binary) << content;
     }
     ~TempFile() { std::filesystem::remove(path_); }
