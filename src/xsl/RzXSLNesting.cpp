@@ -41,6 +41,26 @@ rzi::wstring TooDeep(const rzi::wstring& where) {
     return message;
 }
 
+// Whether a match pattern has an alternative that ends in "//" (no step
+// follows it): Xalan compiles such a pattern to a template without a
+// routing name and then crashes adding it.
+bool PatternEndsInDescendantSlashes(const Units& value) {
+    for (std::size_t i = 0; i + 1 < value.length; ++i) {
+        if (value.text[i] != u'/' || value.text[i + 1] != u'/') continue;
+        std::size_t j = i + 2;
+        while (j < value.length && (value.text[j] == u' ' || value.text[j] == u'\t' || value.text[j] == u'\n' ||
+                                    value.text[j] == u'\r')) {
+            ++j;
+        }
+        if (j == value.length || value.text[j] == u'|') return true;
+    }
+    return false;
+}
+
+bool IsMatchAttribute(const Units& name) {
+    return name.length == 5 && xercesc::XMLString::equals(name.text, u"match");
+}
+
 // Walks the elements under root in document order (the parser's DOM and
 // the processor's tree have the same navigation) until an attribute value
 // nests too deeply.
@@ -53,8 +73,14 @@ rzi::wstring Walk(const Node* root, NodeType elementType) {
             for (std::size_t i = 0; i < count; ++i) {
                 const Node* attribute = attributes->item(static_cast<decltype(attributes->getLength())>(i));
                 const Units value = UnitsOf(attribute->getNodeValue());
-                if (!AttributeValueTooDeep(value.text, value.length)) continue;
                 const Units name = UnitsOf(attribute->getNodeName()), element = UnitsOf(node->getNodeName());
+                if (IsMatchAttribute(name) && PatternEndsInDescendantSlashes(value)) {
+                    rzi::wstring message = Ascii("The match pattern of element ");
+                    message += FromXMLCh(element.text, element.length);
+                    AppendAscii(message, " ends in '//' without a step");
+                    return message;
+                }
+                if (!AttributeValueTooDeep(value.text, value.length)) continue;
                 rzi::wstring where = Ascii("attribute ");
                 where += FromXMLCh(name.text, name.length);
                 AppendAscii(where, " of element ");

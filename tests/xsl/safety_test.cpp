@@ -408,3 +408,15 @@ TEST(XSLNestingTest, EvaluatedTextsAreBounded) {
 }
 
 }  // namespace
+
+// Xalan crashed adding a template whose match pattern ends in "//".
+TEST(XSLSafetyTest, MatchPatternsEndingInDescendantSlashesAreRefused) {
+    for (const char* pattern : {"//", "a | //", "a// "}) {
+        CRzXSL2w xsl;
+        const std::string sheet = Sheet(std::string("<xsl:template match='") + pattern + "'><r/></xsl:template>");
+        EXPECT_TRUE(rztest::RaisesCode([&] { StreamTransform(xsl, "<a/>", sheet); }, 1010)) << pattern;
+    }
+    CRzXSL2w xsl;
+    EXPECT_EQ(StreamTransform(xsl, "<a/>", Sheet("<xsl:template match='//a'><r/></xsl:template>")),
+              StreamTransform(xsl, "<a/>", Sheet("<xsl:template match='a'><r/></xsl:template>")));
+}
